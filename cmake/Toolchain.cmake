@@ -1,0 +1,29 @@
+# Portable x86-64 code generation and optional sanitizers, applied to every target.
+
+# No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
+# values round onto the parameters' 0.01 grid and makes the audio differ between machines.
+add_compile_options(-ffp-contract=off)
+
+if(OXBLOOM_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address)
+elseif(OXBLOOM_SANITIZER STREQUAL "undefined")
+    add_compile_options(-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=undefined)
+elseif(OXBLOOM_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread)
+    add_link_options(-fsanitize=thread)
+elseif(NOT OXBLOOM_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "Unknown OXBLOOM_SANITIZER '${OXBLOOM_SANITIZER}'")
+endif()
+
+# Warnings for our own code only; JUCE's headers come in as system headers.
+add_library(oxbloom_warnings INTERFACE)
+target_compile_options(oxbloom_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
+
+# For targets that also compile JUCE's module sources: warnings on the target's own files only.
+function(oxbloom_enable_warnings target)
+    get_target_property(own_sources ${target} SOURCES)
+    set_source_files_properties(${own_sources} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-missing-field-initializers")
+endfunction()

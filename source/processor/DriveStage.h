@@ -1,0 +1,27 @@
+// The "Age" drive: a band around 600 Hz, isolated by a resonant band-pass, is driven into an
+// arctangent saturator and crossfaded against the signal with that band taken out.
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+class DriveStage
+{
+public:
+    static constexpr float maxAge = 30.0f;
+    static constexpr float cutoffHz = 600.0f;
+
+    // Band-pass resonance for an Age value; rises from 0.05 to 0.95 over the range.
+    static float resonanceFor(float age);
+
+    void prepare(const juce::dsp::ProcessSpec& spec);
+
+    // Recomputes the filter coefficients; must not run while process() runs.
+    void setResonance(float resonance);
+
+    // Processes every channel of the buffer in place, with mix, drive and make-up gain
+    // derived from the Age value for this block.
+    void process(juce::AudioBuffer<float>& buffer, float age);
+
+private:
+    juce::dsp::StateVariableTPTFilter<float> driveFilter;
+};

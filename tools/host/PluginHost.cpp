@@ -1,0 +1,275 @@
+#include "PluginHost.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+namespace oxbloom::host
+{
+namespace
+{
+using GetFactoryFunction = Steinberg::IPluginFactory* (*)();
+using ModuleEntryFunction = bool (*)(void*);
+using ModuleExitFunction = bool (*)();
+
+juce::String fromChars(const char* text, size_t capacity)
+{
+    return juce::String::fromUTF8(text, static_cast<int>(strnlen(text, capacity)));
+}
+
+template <size_t N>
+juce::String fromChars(const char (&text)[N])
+{
+    return fromChars(text, N);
+}
+
+// Class IDs are 16 bytes; outside Windows the SDK stores each 32-bit word big-endian.
+std::array<juce::uint32, 4> classIdWords(const Steinberg::TUID cid)
+{
+    std::array<juce::uint32, 4> words{};
+    for (size_t w = 0; w < words.size(); ++w)
+        words[w] = juce::ByteOrder::bigEndianInt(cid + 4 * w);
+    return words;
+}
+
+juce::String hexWord(juce::uint32 word)
+{
+    return "0x" + juce::String::toHexString(static_cast<juce::int64>(word)).paddedLeft('0', 8).toUpperCase();
+}
+
+juce::String describeLayout(const juce::AudioProcessor::BusesLayout& layout)
+{
+    return layout.getMainInputChannelSet().getDescription() + " -> "
+           + layout.getMainOutputChannelSet().getDescription();
+}
+} // namespace
+
+juce::File moduleBinaryOf(const juce::File& bundle)
+{
+    if (!bundle.isDirectory())
+        return bundle;
+
+    return bundle.getChildFile("Contents")
+        .getChildFile("x86_64-linux")
+        .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+}
+
+bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& error)
+{
+    const auto binary = moduleBinaryOf(bundle);
+    juce::DynamicLibrary library;
+
+    if (!binary.existsAsFile() || !library.open(binary.getFullPathName()))
+    {
+        error = "cannot open module " + binary.getFullPathName();
+        return false;
+    }
+
+    auto entry = reinterpret_cast<ModuleEntryFunction>(library.getFunction("ModuleEntry"));
+    auto exit = reinterpret_cast<ModuleExitFunction>(library.getFunction("ModuleExit"));
+    auto getFactory = reinterpret_cast<GetFactoryFunction>(library.getFunction("GetPluginFactory"));
+
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
+    {
+        error = "module does not export ModuleEntry, ModuleExit and GetPluginFactory";
+        return false;
+    }
+
+    if (!entry(library.getNativeHandle()))
+    {
+        error = "ModuleEntry failed";
+        return false;
+    }
+
+    auto* factory = getFactory();
+    auto* secondReference = getFactory();
+
+    if (factory == nullptr)
+    {
+        exit();
+        error = "GetPluginFactory returned no factory";
+        return false;
+    }
+
+    info.factoryIsShared = factory == secondReference;
+
+    Steinberg::PFactoryInfo factoryInfo;
+    factory->getFactoryInfo(&factoryInfo);
+    info.vendor = fromChars(factoryInfo.vendor);
+    info.url = fromChars(factoryInfo.url);
+    info.email = fromChars(factoryInfo.email);
+    info.flags = factoryInfo.flags;
+
+    static const Steinberg::TUID factory2Iid =
+        INLINE_UID(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+    Steinberg::IPluginFactory2* factory2 = nullptr;
+    factory->queryInterface(factory2Iid, reinterpret_cast<void**>(&factory2));
+
+    for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        ClassInfo classInfo;
+
+        if (factory2 != nullptr)
+        {
+            Steinberg::PClassInfo2 raw;
+            factory2->getClassInfo2(i, &raw);
+            classInfo.classIdWords = classIdWords(raw.cid);
+            classInfo.cardinality = raw.cardinality;
+            classInfo.category = fromChars(raw.category);
+            classInfo.name = fromChars(raw.name);
+            classInfo.classFlags = raw.classFlags;
+            classInfo.subCategories = fromChars(raw.subCategories);
+            classInfo.vendor = fromChars(raw.vendor);
+            classInfo.version = fromChars(raw.version);
+            classInfo.sdkVersion = fromChars(raw.sdkVersion);
+        }
+        else
+        {
+            Steinberg::PClassInfo raw;
+            factory->getClassInfo(i, &raw);
+            classInfo.classIdWords = classIdWords(raw.cid);
+            classInfo.cardinality = raw.cardinality;
+            classInfo.category = fromChars(raw.category);
+            classInfo.name = fromChars(raw.name);
+        }
+
+        info.classes.push_back(classInfo);
+    }
+
+    if (factory2 != nullptr)
+        factory2->release();
+    secondReference->release();
+    factory->release();
+    exit();
+    return true;
+}
+
+Host::Host()
+{
+    formats.addFormat(new juce::VST3PluginFormat());
+}
+
+bool Host::describe(const juce::File& bundle, juce::PluginDescription& description,
+                    juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat format;
+    format.findAllTypesForFile(found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return false;
+    }
+
+    description = *found.getFirst();
+    return true;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Host::load(const juce::File& bundle, double sampleRate,
+                                                      int blockSize, juce::String& error)
+{
+    juce::PluginDescription description;
+    if (!describe(bundle, description, error))
+        return nullptr;
+
+    auto instance = formats.createPluginInstance(description, sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return nullptr;
+
+    instance->enableAllBuses();
+    instance->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    instance->prepareToPlay(sampleRate, blockSize);
+    return instance;
+}
+
+std::vector<LayoutCase> standardLayoutCases()
+{
+    using Set = juce::AudioChannelSet;
+    const auto layout = [](Set in, Set out) {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add(in);
+        result.outputBuses.add(out);
+        return result;
+    };
+
+    return { { "stereo/stereo", layout(Set::stereo(), Set::stereo()) },
+             { "mono/mono", layout(Set::mono(), Set::mono()) },
+             { "mono/stereo", layout(Set::mono(), Set::stereo()) },
+             { "stereo/mono", layout(Set::stereo(), Set::mono()) },
+             { "5.1/5.1", layout(Set::create5point1(), Set::create5point1()) },
+             { "disabled/stereo", layout(Set::disabled(), Set::stereo()) } };
+}
+
+juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
+                                             const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName(1024) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+juce::uint32 vst3ParameterIdFor(const juce::String& parameterID)
+{
+    return static_cast<juce::uint32>(parameterID.hashCode()) & 0x7fffffffu;
+}
+
+juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
+{
+    juce::String report;
+    juce::String error;
+    ok = false;
+
+    FactoryInfo factory;
+    if (!readFactory(bundle, factory, error))
+        return "error: " + error + "\n";
+
+    report << "module:   " << moduleBinaryOf(bundle).getFullPathName() << "\n"
+           << "vendor:   " << factory.vendor << "\n"
+           << "url:      " << factory.url << "\n"
+           << "classes:  " << static_cast<int>(factory.classes.size()) << "\n";
+
+    for (const auto& c : factory.classes)
+    {
+        report << "  class \"" << c.name << "\" category \"" << c.category << "\" sub-categories \""
+               << c.subCategories << "\" version " << c.version << " (" << c.sdkVersion << ")\n"
+               << "    id";
+        for (auto word : c.classIdWords)
+            report << " " << hexWord(word);
+        report << "\n";
+    }
+
+    juce::PluginDescription description;
+    if (!host.describe(bundle, description, error))
+        return report + "error: " + error + "\n";
+
+    report << "plug-in:  " << description.name << " by " << description.manufacturerName
+           << ", version " << description.version << ", category " << description.category
+           << (description.isInstrument ? ", instrument" : ", effect") << "\n";
+
+    auto instance = host.load(bundle, 48000.0, 512, error);
+    if (instance == nullptr)
+        return report + "error: " + error + "\n";
+
+    report << "parameters (host order):\n";
+    int index = 0;
+    for (auto* parameter : instance->getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
+        report << "  " << index++ << " id " << (hosted != nullptr ? hosted->getParameterID() : "?")
+               << " \"" << parameter->getName(64) << "\" default \""
+               << parameter->getText(parameter->getDefaultValue(), 64) << "\""
+               << (parameter->isAutomatable() ? "" : " (not automatable)") << "\n";
+    }
+
+    report << "bus layouts:\n";
+    for (const auto& layoutCase : standardLayoutCases())
+        report << "  " << layoutCase.name.paddedRight(' ', 16)
+               << (instance->checkBusesLayoutSupported(layoutCase.layout) ? "accepted" : "refused")
+               << "  (" << describeLayout(layoutCase.layout) << ")\n";
+
+    report << "editor:   " << (instance->hasEditor() ? "yes" : "no") << "\n";
+    ok = true;
+    return report;
+}
+} // namespace oxbloom::host

@@ -1,0 +1,155 @@
+// oxbloom-host: scan a VST3 bundle, process audio through it, and save or restore its state.
+#include "PluginHost.h"
+
+#include <iostream>
+
+namespace
+{
+using namespace oxbloom::host;
+
+constexpr auto usage = R"(usage:
+  oxbloom-host scan BUNDLE                  print what a host sees in the bundle
+  oxbloom-host process BUNDLE [BLOCKS]      process BLOCKS blocks of a 440 Hz tone and print peaks
+  oxbloom-host save BUNDLE FILE [NAME=VALUE]...
+                                            set parameters (by display name, plain value) and save the state
+  oxbloom-host load BUNDLE FILE             restore a saved state into a new instance and print the parameters
+)";
+
+void printParameters(juce::AudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+        std::cout << "  " << parameter->getName(64) << " = " << parameter->getCurrentValueAsText()
+                  << "\n";
+}
+
+int scan(Host& host, const juce::File& bundle)
+{
+    bool ok = false;
+    std::cout << scanReport(host, bundle, ok);
+    return ok ? 0 : 1;
+}
+
+int process(Host& host, const juce::File& bundle, int blocks)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    juce::String error;
+    auto instance = host.load(bundle, rate, blockSize, error);
+    if (instance == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, phase += 440.0 / rate)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample(c, i, 0.25f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * phase)));
+
+        instance->processBlock(buffer, midi);
+        std::cout << "block " << b << ": peak L " << buffer.getMagnitude(0, 0, blockSize)
+                  << ", peak R " << buffer.getMagnitude(1, 0, blockSize) << "\n";
+    }
+    return 0;
+}
+
+int save(Host& host, const juce::File& bundle, const juce::File& file, const juce::StringArray& settings)
+{
+    juce::String error;
+    auto instance = host.load(bundle, 48000.0, 512, error);
+    if (instance == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    for (const auto& setting : settings)
+    {
+        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
+        auto* parameter = findParameter(*instance, name);
+        if (parameter == nullptr || !setting.contains("="))
+        {
+            std::cerr << "error: unknown parameter or missing value in '" << setting << "'\n";
+            return 1;
+        }
+        parameter->setValueNotifyingHost(
+            parameter->getValueForText(setting.fromFirstOccurrenceOf("=", false, false)));
+    }
+
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    if (!file.replaceWithData(state.getData(), state.getSize()))
+    {
+        std::cerr << "error: cannot write " << file.getFullPathName() << "\n";
+        return 1;
+    }
+    printParameters(*instance);
+    return 0;
+}
+
+int load(Host& host, const juce::File& bundle, const juce::File& file)
+{
+    juce::MemoryBlock state;
+    if (!file.loadFileAsData(state))
+    {
+        std::cerr << "error: cannot read " << file.getFullPathName() << "\n";
+        return 1;
+    }
+
+    juce::String error;
+    auto instance = host.load(bundle, 48000.0, 512, error);
+    if (instance == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    printParameters(*instance);
+    return 0;
+}
+
+int run(const juce::StringArray& args)
+{
+    if (args.size() < 2)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    const auto command = args[0];
+    const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile(args[1]);
+    Host host;
+
+    if (command == "scan")
+        return scan(host, bundle);
+    if (command == "process")
+        return process(host, bundle, args.size() > 2 ? juce::jmax(1, args[2].getIntValue()) : 4);
+    if (command == "save" && args.size() >= 3)
+    {
+        juce::StringArray settings;
+        for (int i = 3; i < args.size(); ++i)
+            settings.add(args[i]);
+        return save(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), settings);
+    }
+    if (command == "load" && args.size() >= 3)
+        return load(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]));
+
+    std::cerr << usage;
+    return 2;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    return run(args);
+}
