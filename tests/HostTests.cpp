@@ -1,0 +1,207 @@
+// The built VST3 bundle as a host sees it, through JUCE's VST3 hosting and the module's own
+// factory: identity, class IDs, parameters, layouts, processing and saved state.
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+using namespace oxbloom::host;
+
+namespace
+{
+juce::File bundle()
+{
+    return juce::File(OXBLOOM_VST3_BUNDLE);
+}
+
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = host.load(bundle(), 48000.0, 512, error);
+        ASSERT_NE(instance, nullptr) << error;
+    }
+
+    Host host;
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+juce::uint32 fourCharCode(const char* code)
+{
+    return juce::ByteOrder::bigEndianInt(code);
+}
+} // namespace
+
+TEST(HostFactory, ReportsTheVendorAndTwoClassesWithOurIdentity)
+{
+    FactoryInfo factory;
+    juce::String error;
+    ASSERT_TRUE(readFactory(bundle(), factory, error)) << error;
+
+    EXPECT_EQ(factory.vendor, "Tessaly DSP");
+    EXPECT_TRUE(factory.url.endsWith(".invalid")) << factory.url;
+    EXPECT_EQ(factory.email, "");
+    EXPECT_EQ(factory.flags, 16); // kUnicode
+    EXPECT_TRUE(factory.factoryIsShared);
+
+    ASSERT_EQ(factory.classes.size(), 2u);
+    const auto manu = fourCharCode("Manu");
+    const auto plugCode = 0x4E6F7661u;
+    EXPECT_EQ(manu, 0x4D616E75u);
+
+    struct Expected
+    {
+        std::array<juce::uint32, 4> id;
+        const char* category;
+    };
+    const Expected expected[] = {
+        { { 0xABCDEF01u, 0x9182FAEBu, manu, plugCode }, "Audio Module Class" },
+        { { 0xABCDEF01u, 0x1234ABCDu, manu, plugCode }, "Component Controller Class" },
+    };
+
+    for (size_t i = 0; i < factory.classes.size(); ++i)
+    {
+        const auto& c = factory.classes[i];
+        SCOPED_TRACE(c.category);
+        EXPECT_EQ(c.classIdWords, expected[i].id);
+        EXPECT_EQ(c.category, expected[i].category);
+        EXPECT_EQ(c.name, "Oxbloom");
+        EXPECT_EQ(c.vendor, "Tessaly DSP");
+        EXPECT_EQ(c.version, "1.0.0");
+        EXPECT_EQ(c.subCategories, "Fx");
+        EXPECT_EQ(c.sdkVersion, "VST 3.7.2");
+        EXPECT_EQ(c.cardinality, 0x7FFFFFFF);
+        EXPECT_EQ(c.classFlags, 0u);
+    }
+}
+
+TEST(HostFactory, ModuleFileIsNamedAfterTheProduct)
+{
+    EXPECT_EQ(bundle().getFileName(), "tessaly-oxbloom.vst3");
+    EXPECT_TRUE(moduleBinaryOf(bundle()).existsAsFile());
+}
+
+TEST(HostScan, DescribesOneAudioEffect)
+{
+    Host host;
+    juce::PluginDescription description;
+    juce::String error;
+    ASSERT_TRUE(host.describe(bundle(), description, error)) << error;
+
+    EXPECT_EQ(description.name, "Oxbloom");
+    EXPECT_EQ(description.manufacturerName, "Tessaly DSP");
+    EXPECT_EQ(description.version, "1.0.0");
+    EXPECT_EQ(description.category, "Fx");
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.pluginFormatName, "VST3");
+}
+
+TEST_F(HostedPlugin, ExposesNineAutomatableParametersWithIdsDerivedFromTheirNames)
+{
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+    };
+    const Expected expected[] = {
+        { "inputID", "Input", "0.00" },          { "outputID", "Output", "0.00" },
+        { "driveID", "Age", "30.00" },           { "hissVolumeID", "Hiss Volume", "0.00" },
+        { "dustVolumeID", "Dust Volume", "0.00" }, { "vinylLFOID", "Movement", "0.00" },
+        { "sourceModeID", "Track", "On" },       { "modeID", "Mono", "Off" },
+        { "safeClipID", "Clip", "On" },
+    };
+
+    // JUCE's wrapper may add its own bypass parameter after ours.
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE(parameters.size(), 9);
+
+    for (int i = 0; i < 9; ++i)
+    {
+        SCOPED_TRACE(expected[i].id);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->getParameterID(), juce::String(vst3ParameterIdFor(expected[i].id)));
+        EXPECT_EQ(hosted->getName(64), expected[i].name);
+        EXPECT_EQ(hosted->getText(hosted->getDefaultValue(), 64), expected[i].defaultText);
+        EXPECT_EQ(hosted->getCurrentValueAsText(), expected[i].defaultText);
+        EXPECT_TRUE(hosted->isAutomatable());
+    }
+}
+
+TEST_F(HostedPlugin, BusLayoutsMatchingMonoOrStereoAreAcceptedOthersRefused)
+{
+    std::map<juce::String, bool> accepted;
+    for (const auto& c : standardLayoutCases())
+        accepted[c.name] = instance->checkBusesLayoutSupported(c.layout);
+
+    const std::map<juce::String, bool> expected{
+        { "stereo/stereo", true }, { "mono/mono", true },  { "mono/stereo", false },
+        { "stereo/mono", false },  { "5.1/5.1", false },   { "disabled/stereo", false },
+    };
+    EXPECT_EQ(accepted, expected);
+}
+
+TEST_F(HostedPlugin, ReportsNoMidiNoTailAndAnEditor)
+{
+    EXPECT_EQ(instance->getName(), "Oxbloom");
+    EXPECT_FALSE(instance->acceptsMidi());
+    EXPECT_FALSE(instance->producesMidi());
+    EXPECT_EQ(instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ(instance->getLatencySamples(), 0);
+    EXPECT_TRUE(instance->hasEditor());
+}
+
+TEST_F(HostedPlugin, StateSavedInOneInstanceRestoresInAnother)
+{
+    struct Setting
+    {
+        const char* name;
+        const char* text;
+    };
+    const Setting settings[] = { { "Input", "-6.5" },       { "Age", "12.25" },
+                                 { "Hiss Volume", "-20" },  { "Movement", "4" },
+                                 { "Mono", "On" },          { "Clip", "Off" } };
+
+    for (const auto& s : settings)
+    {
+        auto* p = findParameter(*instance, s.name);
+        ASSERT_NE(p, nullptr) << s.name;
+        p->setValueNotifyingHost(p->getValueForText(s.text));
+    }
+
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto other = host.load(bundle(), 44100.0, 256, error);
+    ASSERT_NE(other, nullptr) << error;
+    other->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    for (int i = 0; i < 9; ++i)
+    {
+        auto* original = instance->getParameters()[i];
+        auto* restored = other->getParameters()[i];
+        EXPECT_EQ(restored->getCurrentValueAsText(), original->getCurrentValueAsText())
+            << original->getName(64);
+    }
+    EXPECT_EQ(findParameter(*other, "Age")->getCurrentValueAsText(), "12.25");
+    EXPECT_EQ(findParameter(*other, "Mono")->getCurrentValueAsText(), "On");
+}
+
+TEST_F(HostedPlugin, ProcessesBlocksOfAnySizeUpToThePreparedOne)
+{
+    juce::MidiBuffer midi;
+    for (int size : { 512, 1, 0, 333 })
+    {
+        juce::AudioBuffer<float> buffer(2, size);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < size; ++i)
+                buffer.setSample(c, i, 0.5f * std::sin(0.05f * static_cast<float>(i)));
+        instance->processBlock(buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < size; ++i)
+                ASSERT_TRUE(std::isfinite(buffer.getSample(c, i)));
+    }
+}

@@ -1,0 +1,281 @@
+// Saving and restoring with the host's project: the blob's structure, the window size, partial
+// and damaged states, and byte strings built to make a trusting reader hang or allocate gigabytes.
+#include "support/ProcessorFixture.h"
+
+#include "processor/StateFormat.h"
+
+using namespace oxbloom::test;
+
+namespace
+{
+juce::ValueTree parse(const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData(block.getData(), block.getSize());
+}
+
+juce::MemoryBlock serialise(const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream stream(block, false);
+    tree.writeToStream(stream);
+    return block;
+}
+
+std::map<juce::String, float> allValues(TessalyoxbloomAudioProcessor& processor)
+{
+    std::map<juce::String, float> values;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+            values[ranged->paramID] = plain(processor, ranged->paramID);
+    return values;
+}
+
+int countChildren(const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    int n = 0;
+    for (const auto& child : tree)
+        n += child.hasType(type) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(State, FreshSaveIsAParameterTreeWithOneParamPerParameterAndATrailingVariablesNode)
+{
+    TessalyoxbloomAudioProcessor processor;
+    const auto tree = parse(saveState(processor));
+
+    ASSERT_TRUE(tree.hasType("PARAMETERS"));
+    ASSERT_EQ(tree.getNumChildren(), 10);
+
+    std::map<juce::String, double> saved;
+    for (int i = 0; i < 9; ++i)
+    {
+        const auto child = tree.getChild(i);
+        EXPECT_TRUE(child.hasType("PARAM"));
+        saved[child["id"].toString()] = static_cast<double>(child["value"]);
+    }
+    const std::map<juce::String, double> defaults{
+        { "inputID", 0.0 },      { "outputID", 0.0 },   { "driveID", 30.0 },
+        { "hissVolumeID", 0.0 }, { "dustVolumeID", 0.0 }, { "vinylLFOID", 0.0 },
+        { "sourceModeID", 1.0 }, { "modeID", 0.0 },     { "safeClipID", 1.0 },
+    };
+    EXPECT_EQ(saved, defaults);
+
+    const auto variables = tree.getChild(9);
+    ASSERT_TRUE(variables.hasType("Variables"));
+    EXPECT_EQ(variables.getNumProperties(), 0);
+    ASSERT_EQ(variables.getNumChildren(), 1);
+    const auto group = variables.getChild(0);
+    EXPECT_TRUE(group.hasType("Group"));
+    EXPECT_EQ(group["name"].toString(), "Vars");
+    ASSERT_EQ(group.getNumChildren(), 2);
+    const char* sizeNames[] = { "width", "height" };
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(group.getChild(i).hasType("Parameter"));
+        EXPECT_EQ(group.getChild(i)["id"].toString(), sizeNames[i]);
+        EXPECT_EQ(static_cast<double>(group.getChild(i)["value"]), 0.0);
+    }
+}
+
+TEST(State, RepeatedSavesAndSavesAfterALoadCarryOneVariablesNode)
+{
+    TessalyoxbloomAudioProcessor processor;
+    saveState(processor);
+    const auto twice = saveState(processor);
+    EXPECT_EQ(countChildren(parse(twice), "Variables"), 1);
+
+    TessalyoxbloomAudioProcessor other;
+    loadState(other, twice);
+    EXPECT_EQ(countChildren(parse(saveState(other)), "Variables"), 1);
+    EXPECT_EQ(countChildren(parse(saveState(other)), "Variables"), 1);
+}
+
+TEST(State, ParametersAndWindowSizeRoundTripIntoANewInstance)
+{
+    TessalyoxbloomAudioProcessor source;
+    setPlain(source, inputID, -7.25f);
+    setPlain(source, vinylLFOID, 3.5f);
+    setPlain(source, modeID, 1.0f);
+    source.variableTree.setProperty("width", 900, nullptr);
+    source.variableTree.setProperty("height", 600, nullptr);
+    const auto blob = saveState(source);
+
+    const auto variables = parse(blob).getChildWithName("Variables");
+    EXPECT_EQ(static_cast<int>(variables["width"]), 900);
+    EXPECT_EQ(static_cast<int>(variables["height"]), 600);
+
+    TessalyoxbloomAudioProcessor restored;
+    loadState(restored, blob);
+    EXPECT_EQ(allValues(restored), allValues(source));
+    EXPECT_EQ(restored.windowWidth, 900.0f);
+    EXPECT_EQ(restored.windowHeight, 600.0f);
+    EXPECT_TRUE(restored.variableTree.isValid());
+}
+
+TEST(State, ASaveRightAfterAChangeCarriesTheNewValue)
+{
+    // The framework copies parameter values into its tree on a timer; no message loop runs here,
+    // so only an explicit flush can get the new value into the blob.
+    TessalyoxbloomAudioProcessor processor;
+    saveState(processor);
+    setPlain(processor, outputID, 4.5f);
+    setPlain(processor, safeClipID, 0.0f);
+
+    const auto tree = parse(saveState(processor));
+    EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "outputID")["value"]), 4.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "safeClipID")["value"]), 0.0f);
+}
+
+TEST(State, AParameterMissingFromTheStateKeepsItsValueAndSurvivesTheNextSave)
+{
+    TessalyoxbloomAudioProcessor donor;
+    setPlain(donor, driveID, 12.0f);
+    auto tree = parse(saveState(donor));
+    tree.removeChild(tree.getChildWithProperty("id", "inputID"), nullptr);
+    const auto partial = serialise(tree);
+
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, inputID, 5.0f);
+    loadState(processor, partial);
+    EXPECT_FLOAT_EQ(plain(processor, inputID), 5.0f);
+    EXPECT_FLOAT_EQ(plain(processor, driveID), 12.0f);
+
+    TessalyoxbloomAudioProcessor reopened;
+    loadState(reopened, saveState(processor));
+    EXPECT_FLOAT_EQ(plain(reopened, inputID), 5.0f);
+}
+
+TEST(State, AStateWithoutVariablesRestoresParametersAndForgetsTheWindowSize)
+{
+    TessalyoxbloomAudioProcessor donor;
+    setPlain(donor, hissVolumeID, -12.0f);
+    auto tree = parse(saveState(donor));
+    tree.removeChild(tree.getChildWithName("Variables"), nullptr);
+
+    TessalyoxbloomAudioProcessor processor;
+    processor.windowWidth = 1200.0f;
+    processor.windowHeight = 800.0f;
+    loadState(processor, serialise(tree));
+
+    EXPECT_FLOAT_EQ(plain(processor, hissVolumeID), -12.0f);
+    EXPECT_EQ(processor.windowWidth, 0.0f);
+    EXPECT_EQ(processor.windowHeight, 0.0f);
+    EXPECT_FALSE(processor.variableTree.isValid());
+    EXPECT_EQ(countChildren(parse(saveState(processor)), "Variables"), 0);
+}
+
+TEST(State, UnreadableBytesChangeNoParameterNorTheWindowSize)
+{
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, dustVolumeID, 7.0f);
+    processor.windowWidth = 900.0f;
+    const auto before = allValues(processor);
+
+    const char zero = 0;
+    processor.setStateInformation(nullptr, 0);
+    processor.setStateInformation(&zero, 1);
+    processor.setStateInformation(&zero, -5);
+
+    EXPECT_EQ(allValues(processor), before);
+    EXPECT_EQ(processor.windowWidth, 900.0f);
+    EXPECT_FALSE(processor.variableTree.isValid());
+    EXPECT_EQ(countChildren(parse(saveState(processor)), "Variables"), 0);
+}
+
+namespace
+{
+// Byte strings in the value-tree format whose counts the bytes cannot back.
+juce::MemoryBlock hostileBlob(const std::function<void(juce::MemoryOutputStream&)>& write)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    write(out);
+    return block;
+}
+
+void writeParamTreeStart(juce::MemoryOutputStream& out, int numProperties)
+{
+    out.writeString("PARAMETERS");
+    out.writeCompressedInt(numProperties);
+}
+} // namespace
+
+TEST(State, HostileCountsAreRejectedBeforeTheReaderTrustsThem)
+{
+    constexpr int huge = 0x7fffffff;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
+    const Case cases[] = {
+        { "property count larger than the data", hostileBlob([](auto& out) { writeParamTreeStart(out, huge); }) },
+        { "child count larger than the data", hostileBlob([](auto& out) {
+              writeParamTreeStart(out, 0);
+              out.writeCompressedInt(huge);
+          }) },
+        { "binary property larger than the data", hostileBlob([](auto& out) {
+              writeParamTreeStart(out, 1);
+              out.writeString("blob");
+              out.writeCompressedInt(huge);
+              out.writeByte(8);
+          }) },
+        { "array property with more items than data", hostileBlob([](auto& out) {
+              writeParamTreeStart(out, 1);
+              out.writeString("list");
+              out.writeCompressedInt(5);
+              out.writeByte(7);
+              out.writeCompressedInt(huge);
+          }) },
+        { "nesting deep enough to exhaust the stack", hostileBlob([](auto& out) {
+              for (int i = 0; i < 200000; ++i)
+              {
+                  out.writeString("T");
+                  out.writeCompressedInt(0);
+                  out.writeCompressedInt(1);
+              }
+          }) },
+    };
+
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, inputID, -3.0f);
+    const auto before = allValues(processor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(StateFormat::isSafeToRead(c.blob.getData(), c.blob.getSize()));
+        loadState(processor, c.blob);
+        EXPECT_EQ(allValues(processor), before);
+    }
+}
+
+TEST(State, EveryRealSaveIsSafeToReadAndArbitraryBytesAreHarmless)
+{
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, driveID, 3.0f);
+    const auto real = saveState(processor);
+    EXPECT_TRUE(StateFormat::isSafeToRead(real.getData(), real.getSize()));
+    const auto before = allValues(processor);
+
+    // Random bytes, and the real save with random bytes flipped: loading must not crash, hang
+    // or change any parameter (the flips may of course change a stored value, so only the
+    // random blobs are checked for that).
+    juce::Random random(1234);
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock blob(static_cast<size_t>(random.nextInt({ 1, 200 })));
+        random.fillBitsRandomly(blob.getData(), blob.getSize());
+        loadState(processor, blob);
+        EXPECT_EQ(allValues(processor), before);
+
+        auto damaged = real;
+        for (int flips = 0; flips < 4; ++flips)
+            damaged[static_cast<size_t>(random.nextInt(static_cast<int>(damaged.getSize())))] =
+                static_cast<char>(random.nextInt(256));
+        TessalyoxbloomAudioProcessor scratch;
+        loadState(scratch, damaged);
+        saveState(scratch);
+    }
+}

@@ -1,0 +1,11 @@
+// GoogleTest entry point with JUCE's message manager running on the test thread, as a host's
+// message thread would be.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
