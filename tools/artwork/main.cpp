@@ -1,0 +1,115 @@
+// oxbloom-artwork: renders every picture the Oxbloom editor embeds, byte for byte the same on
+// every run.
+//
+//   oxbloom-artwork --out <dir> [--sheet <contact-sheet.png>] [--fonts <dir>]
+//
+// The lettering uses the DejaVu font files (Serif Bold, Sans Bold) found in --fonts.
+#include "Artwork.h"
+
+namespace
+{
+juce::Typeface::Ptr loadTypeface(const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData(data))
+        return nullptr;
+
+    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    juce::MemoryOutputStream bytes;
+
+    if (!juce::PNGImageFormat().writeImageToStream(image, bytes))
+        return false;
+
+    return file.replaceWithData(bytes.getData(), bytes.getDataSize());
+}
+
+juce::String argumentAfter(const juce::StringArray& args, const juce::String& flag,
+                           const juce::String& fallback)
+{
+    const auto index = args.indexOf(flag);
+    return (index >= 0 && index + 1 < args.size()) ? args[index + 1] : fallback;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    const auto outArgument = argumentAfter(args, "--out", {});
+    if (outArgument.isEmpty())
+    {
+        std::fprintf(stderr,
+                     "usage: oxbloom-artwork --out <dir> [--sheet <png>] [--fonts <dir>]\n");
+        return 2;
+    }
+
+    const juce::File outDir(juce::File::getCurrentWorkingDirectory().getChildFile(outArgument));
+    const juce::File fontDir(juce::File::getCurrentWorkingDirectory().getChildFile(
+        argumentAfter(args, "--fonts", OXBLOOM_ARTWORK_FONT_DIR)));
+
+    artwork::Fonts fonts{ loadTypeface(fontDir.getChildFile("DejaVuSerif-Bold.ttf")),
+                          loadTypeface(fontDir.getChildFile("DejaVuSans-Bold.ttf")) };
+
+    if (fonts.serifBold == nullptr || fonts.sansBold == nullptr)
+    {
+        std::fprintf(stderr, "oxbloom-artwork: DejaVu fonts not found in %s\n",
+                     fontDir.getFullPathName().toRawUTF8());
+        return 3;
+    }
+
+    if (!outDir.createDirectory())
+    {
+        std::fprintf(stderr, "oxbloom-artwork: cannot create %s\n",
+                     outDir.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    artwork::RenderedSet set{ artwork::renderKnobStrip(),       artwork::renderFaderStrip(),
+                              artwork::renderPad(false, fonts), artwork::renderPad(true, fonts),
+                              artwork::renderVuNeedleStrip(),   artwork::renderVuScale(fonts),
+                              artwork::renderVuBacking(fonts),  artwork::renderBackground(fonts),
+                              artwork::renderLogo(fonts) };
+
+    const std::pair<const char*, const juce::Image*> files[] = {
+        { "Knob_mid.png", &set.knob },
+        { "Ver_slider.png", &set.fader },
+        { "pad_off.png", &set.padOff },
+        { "pad_on.png", &set.padOn },
+        { "vu_meter.png", &set.needle },
+        { "scale_vu-meter.png", &set.scale },
+        { "VU_meter_back.png", &set.backing },
+        { "back_a.png", &set.background },
+        { "logo.png", &set.logo },
+    };
+
+    for (const auto& [name, image] : files)
+    {
+        if (!writePng(*image, outDir.getChildFile(name)))
+        {
+            std::fprintf(stderr, "oxbloom-artwork: cannot write %s\n", name);
+            return 1;
+        }
+    }
+
+    const auto sheetArgument = argumentAfter(args, "--sheet", {});
+    if (sheetArgument.isNotEmpty())
+    {
+        const auto sheetFile = juce::File::getCurrentWorkingDirectory().getChildFile(sheetArgument);
+        sheetFile.getParentDirectory().createDirectory();
+
+        if (!writePng(artwork::renderContactSheet(set, fonts), sheetFile))
+        {
+            std::fprintf(stderr, "oxbloom-artwork: cannot write the contact sheet\n");
+            return 1;
+        }
+    }
+
+    return 0;
+}
