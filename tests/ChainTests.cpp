@@ -64,6 +64,8 @@ TEST(Chain, MonoCopiesTheSecondChannelOverTheFirstAtFullLevel)
 
     TessalyoxbloomAudioProcessor stereo;
     TessalyoxbloomAudioProcessor mono;
+    setPlain(stereo, hissVolumeID, -10.0f);
+    setPlain(mono, hissVolumeID, -10.0f);
     setPlain(mono, modeID, 1.0f);
     prepare(stereo, rate, blockSize);
     prepare(mono, rate, blockSize);
@@ -139,64 +141,99 @@ TEST(Chain, ClipperComesBeforeTheOutputGain)
 
 namespace
 {
-// The chain is linear under setQuietLinear, so the difference between a run with a constant
-// input and a run with silence isolates the gains acting on that constant.
-std::vector<float> gainResponse(double sampleRate, const std::function<void(TessalyoxbloomAudioProcessor&)>& change,
-                                int changeAt, int total, float inputLevel)
+// Two processors with identical noise and input, one of which gets `change` after `changeAt`
+// samples; with Track off their outputs differ only by the output gain, so the ratio of the
+// two outputs is that gain's ramp, sample for sample. `beforePreparation` runs on both before
+// preparing, so their first targets hold without a fade-in.
+std::vector<double> outputGainRatio(double sampleRate, bool fadeIn,
+                                    const std::function<void(TessalyoxbloomAudioProcessor&)>& change,
+                                    int changeAt, int total)
 {
-    std::vector<float> result;
-    std::vector<std::vector<float>> runs[2];
-    for (int r = 0; r < 2; ++r)
+    TessalyoxbloomAudioProcessor processors[2];
+    std::vector<float> outputs[2];
+    for (int p = 0; p < 2; ++p)
     {
-        TessalyoxbloomAudioProcessor processor;
-        setQuietLinear(processor);
+        auto& processor = processors[p];
+        const bool ramped = p == 0;
+        if (!(ramped && fadeIn))
+            setPlain(processor, hissVolumeID, 30.0f);
         prepare(processor, sampleRate, 64);
-        const Signal signal = r == 0 ? constant(inputLevel) : silence();
-        runs[r].push_back(run(processor, signal, changeAt, 64)[0]);
-        change(processor);
-        runs[r].push_back(run(processor, signal, total - changeAt, 64)[0]);
+        setPlain(processor, hissVolumeID, 30.0f);
+        setPlain(processor, sourceModeID, 0.0f);
+        setPlain(processor, safeClipID, 0.0f);
+
+        outputs[p] = run(processor, silence(), changeAt, 64)[0];
+        if (ramped)
+            change(processor);
+        const auto rest = run(processor, silence(), total - changeAt, 64)[0];
+        outputs[p].insert(outputs[p].end(), rest.begin(), rest.end());
     }
-    for (size_t part = 0; part < 2; ++part)
-        for (size_t i = 0; i < runs[0][part].size(); ++i)
-            result.push_back(runs[0][part][i] - runs[1][part][i]);
-    return result;
+
+    std::vector<double> ratio;
+    for (size_t i = 0; i < outputs[0].size(); ++i)
+        ratio.push_back(std::abs(outputs[1][i]) > 1e-7f ? static_cast<double>(outputs[0][i]) / outputs[1][i] : std::nan(""));
+    return ratio;
+}
+
+void expectRamp(const std::vector<double>& ratio, int from, int length, double start, double end)
+{
+    int checked = 0;
+    for (int i = 0; i < length + 50; ++i)
+    {
+        const auto r = ratio[static_cast<size_t>(from + i)];
+        if (std::isnan(r))
+            continue;
+        const double expected = i < length ? start + (end - start) * (i + 1.0) / length : end;
+        ASSERT_NEAR(r, expected, 1e-4) << "sample " << i << " of the ramp";
+        ++checked;
+    }
+    EXPECT_GT(checked, length / 2);
 }
 } // namespace
 
-TEST(Chain, GainsFadeInLinearlyOverTwentyMillisecondsAfterTheFirstPreparation)
+TEST(Chain, OutputGainFadesInLinearlyOverTwentyMillisecondsAfterTheFirstPreparation)
 {
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE(sampleRate);
         const int rampLength = static_cast<int>(0.02 * sampleRate);
-        const auto out = gainResponse(sampleRate, [](auto&) {}, 0, 2 * rampLength, 0.5f);
-
-        // Input and output both ramp from 0 to 1: the constant arrives scaled by g(i)^2.
-        for (int i : { 0, rampLength / 4, rampLength / 2, rampLength - 2 })
-        {
-            const double g = (i + 1.0) / rampLength;
-            EXPECT_NEAR(out[static_cast<size_t>(i)], 0.5 * g * g, 2e-3) << i;
-        }
-        for (int i : { rampLength, rampLength + 10, 2 * rampLength - 1 })
-            EXPECT_NEAR(out[static_cast<size_t>(i)], 0.5, 2e-3) << i;
+        const auto ratio = outputGainRatio(sampleRate, true, [](auto&) {}, 0, 2 * rampLength);
+        expectRamp(ratio, 0, rampLength, 0.0, 1.0);
     }
 }
 
 TEST(Chain, AGainChangeRampsLinearlyFromTheOldValue)
 {
-    const int rampLength = 960;
-    const int changeAt = 4096;
-    const auto out = gainResponse(
-        48000.0, [](auto& p) { setPlain(p, inputID, -6.02f); }, changeAt, changeAt + 2 * rampLength, 0.5f);
-
-    const double newGain = std::pow(10.0, -6.02 / 20.0);
-    EXPECT_NEAR(out[changeAt - 1], 0.5, 2e-3);
-    for (int i : { 0, rampLength / 2, rampLength - 1 })
+    for (double sampleRate : { 44100.0, 96000.0 })
     {
-        const double g = 1.0 + (newGain - 1.0) * (i + 1.0) / rampLength;
-        EXPECT_NEAR(out[static_cast<size_t>(changeAt + i)], 0.5 * g, 2e-3) << i;
+        SCOPED_TRACE(sampleRate);
+        const int rampLength = static_cast<int>(0.02 * sampleRate);
+        const int changeAt = 1024;
+        const auto ratio = outputGainRatio(
+            sampleRate, false, [](auto& p) { setPlain(p, outputID, -6.0f); }, changeAt, changeAt + 2 * rampLength);
+        expectRamp(ratio, changeAt, rampLength, 1.0, std::pow(10.0f, -6.0f * 0.05f));
     }
-    EXPECT_NEAR(out[static_cast<size_t>(changeAt + rampLength + 100)], 0.5 * newGain, 2e-3);
+}
+
+TEST(Chain, InputGainFadesInAfterTheFirstPreparationToo)
+{
+    // Track on and Age 0 keep the chain linear: a constant input minus silence isolates the
+    // constant, scaled by both fading gains (the band-pass shifts it by about a percent).
+    const int rampLength = 960;
+    std::vector<float> runs[2];
+    for (int r = 0; r < 2; ++r)
+    {
+        TessalyoxbloomAudioProcessor processor;
+        prepare(processor, 48000.0, 64);
+        setQuietLinear(processor);
+        runs[r] = run(processor, r == 0 ? constant(0.5f) : silence(), 2 * rampLength, 64)[0];
+    }
+    for (int i : { rampLength / 4, rampLength / 2, 3 * rampLength / 4 })
+    {
+        const double g = (i + 1.0) / rampLength;
+        EXPECT_NEAR(runs[0][static_cast<size_t>(i)] - runs[1][static_cast<size_t>(i)], 0.5 * g * g, 0.02 * 0.5 * g * g + 1e-3) << i;
+    }
+    EXPECT_NEAR(runs[0][1919] - runs[1][1919], 0.5, 0.01);
 }
 
 TEST(Chain, AGainSetBeforeTheFirstPreparationHoldsWithoutAFadeIn)

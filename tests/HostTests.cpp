@@ -133,12 +133,12 @@ TEST_F(HostedPlugin, ExposesNineAutomatableParametersWithIdsDerivedFromTheirName
 TEST_F(HostedPlugin, BusLayoutsMatchingMonoOrStereoAreAcceptedOthersRefused)
 {
     std::map<juce::String, bool> accepted;
-    for (const auto& c : standardLayoutCases())
-        accepted[c.name] = instance->checkBusesLayoutSupported(c.layout);
+    for (const auto& [name, isAccepted] : probeLayouts(*instance))
+        accepted[name.upToFirstOccurrenceOf(" ", false, false)] = isAccepted;
 
     const std::map<juce::String, bool> expected{
         { "stereo/stereo", true }, { "mono/mono", true },  { "mono/stereo", false },
-        { "stereo/mono", false },  { "5.1/5.1", false },   { "disabled/stereo", false },
+        { "stereo/mono", false },  { "5.1/5.1", false },
     };
     EXPECT_EQ(accepted, expected);
 }

@@ -10,6 +10,7 @@ const juce::Identifier parametersType{ "PARAMETERS" };
 const juce::Identifier variablesType{ "Variables" };
 const juce::Identifier groupType{ "Group" };
 const juce::Identifier parameterType{ "Parameter" };
+const juce::Identifier paramType{ "PARAM" };
 const juce::Identifier nameProperty{ "name" };
 const juce::Identifier idProperty{ "id" };
 const juce::Identifier valueProperty{ "value" };
@@ -364,32 +365,33 @@ void TessalyoxbloomAudioProcessor::getStateInformation(juce::MemoryBlock& destDa
 
 void TessalyoxbloomAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto tree = StateFormat::readTree(data, sizeInBytes);
+    auto tree = StateFormat::readTree(data, sizeInBytes);
     variableTree = tree.getChildWithName(variablesType);
 
     if (!tree.isValid())
         return;
 
+    addMissingParameters(tree);
     treeState.replaceState(tree);
-    restoreMissingParameterValues();
 
     windowWidth = static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
     windowHeight = static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
 }
 
-// A parameter that the loaded tree did not name keeps its value, but the framework gives it a
-// fresh child without a "value"; write the value in, or the next save would lose it.
-void TessalyoxbloomAudioProcessor::restoreMissingParameterValues()
+// A parameter that the loaded tree does not name keeps its current value. The framework would
+// give it a fresh child without a value, and so its default; name it here with its value.
+void TessalyoxbloomAudioProcessor::addMissingParameters(juce::ValueTree& tree)
 {
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr)
+        if (ranged == nullptr || tree.getChildWithProperty(idProperty, ranged->paramID).isValid())
             continue;
 
-        auto child = treeState.state.getChildWithProperty(idProperty, ranged->paramID);
-        if (child.isValid() && !child.hasProperty(valueProperty))
-            child.setProperty(valueProperty, ranged->convertFrom0to1(ranged->getValue()), nullptr);
+        juce::ValueTree child(paramType);
+        child.setProperty(idProperty, ranged->paramID, nullptr);
+        child.setProperty(valueProperty, ranged->convertFrom0to1(ranged->getValue()), nullptr);
+        tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1, nullptr);
     }
 }
 

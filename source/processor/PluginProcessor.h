@@ -93,7 +93,7 @@ private:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
     static juce::ValueTree createVariableTree();
-    void restoreMissingParameterValues();
+    void addMissingParameters(juce::ValueTree& tree);
 
     void applyPendingUpdate();
     void processChunk(juce::AudioBuffer<float>& buffer);

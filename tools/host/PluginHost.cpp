@@ -195,8 +195,22 @@ std::vector<LayoutCase> standardLayoutCases()
              { "mono/mono", layout(Set::mono(), Set::mono()) },
              { "mono/stereo", layout(Set::mono(), Set::stereo()) },
              { "stereo/mono", layout(Set::stereo(), Set::mono()) },
-             { "5.1/5.1", layout(Set::create5point1(), Set::create5point1()) },
-             { "disabled/stereo", layout(Set::disabled(), Set::stereo()) } };
+             { "5.1/5.1", layout(Set::create5point1(), Set::create5point1()) } };
+}
+
+std::vector<std::pair<juce::String, bool>> probeLayouts(juce::AudioPluginInstance& instance)
+{
+    const auto rate = instance.getSampleRate();
+    const auto blockSize = instance.getBlockSize();
+    instance.releaseResources();
+
+    std::vector<std::pair<juce::String, bool>> results;
+    for (const auto& layoutCase : standardLayoutCases())
+        results.emplace_back(layoutCase.name + "  (" + describeLayout(layoutCase.layout) + ")",
+                             instance.checkBusesLayoutSupported(layoutCase.layout));
+
+    instance.prepareToPlay(rate, blockSize);
+    return results;
 }
 
 juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
@@ -263,10 +277,8 @@ juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
     }
 
     report << "bus layouts:\n";
-    for (const auto& layoutCase : standardLayoutCases())
-        report << "  " << layoutCase.name.paddedRight(' ', 16)
-               << (instance->checkBusesLayoutSupported(layoutCase.layout) ? "accepted" : "refused")
-               << "  (" << describeLayout(layoutCase.layout) << ")\n";
+    for (const auto& [name, accepted] : probeLayouts(*instance))
+        report << "  " << (accepted ? "accepted  " : "refused   ") << name << "\n";
 
     report << "editor:   " << (instance->hasEditor() ? "yes" : "no") << "\n";
     ok = true;

@@ -64,8 +64,13 @@ struct LayoutCase
     juce::AudioProcessor::BusesLayout layout;
 };
 
-// Stereo/stereo, mono/mono, mono/stereo, stereo/mono, 5.1/5.1, disabled/stereo.
+// Stereo/stereo, mono/mono, mono/stereo, stereo/mono, 5.1/5.1. (A VST3 host disables a bus by
+// deactivating it, which JUCE's wrapper handles apart from the layout; the in-process tests
+// cover a disabled input.)
 std::vector<LayoutCase> standardLayoutCases();
+
+// Asks the plug-in whether it accepts each layout, as a host does while the plug-in is inactive.
+std::vector<std::pair<juce::String, bool>> probeLayouts(juce::AudioPluginInstance& instance);
 
 // The parameter whose host-visible name is `name`, or nullptr.
 juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
