@@ -13,11 +13,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 
-# The processor's threading under ThreadSanitizer: only the in-process tests, built without
-# the widgets and benchmarks to keep CI short.
+# The in-process suite again under ThreadSanitizer, built without the widgets and benchmarks
+# to keep CI short.
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBLOOM_SANITIZER=thread \
     -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF
 cmake --build "$tsan" --target oxbloom_tests -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 900 -R '^(Concurrency|Lifecycle|State)\.'
+    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 900
