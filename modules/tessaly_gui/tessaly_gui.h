@@ -7,8 +7,7 @@
    vendor:             Tessaly DSP
    version:            1.0.0
    name:               Tessaly DSP widgets
-   description:        Film-strip sliders, picture switches, meters and a scope for Tessaly DSP
-                       plug-in editors.
+   description:        Film-strip sliders, picture switches, meters and a scope for editors.
    license:            Proprietary
    minimumCppStandard: 17
 

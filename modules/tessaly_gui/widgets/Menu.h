@@ -18,10 +18,12 @@ public:
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    void colourChanged() override;
 
 private:
     juce::LookAndFeel_V4 lookAndFeel{ juce::LookAndFeel_V4::getDarkColourScheme() };
     juce::Colour restingColour;
+    std::pair<juce::Colour, juce::Colour> textBoxColours;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Menu)
 };
