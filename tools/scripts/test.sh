@@ -20,4 +20,4 @@ cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBLOOM_SANITIZE
     -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF
 cmake --build "$tsan" --target oxbloom_tests -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 900 -E '^(Host|host_)'
+    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 900 -E '^(Host|host_|oxbloom_host_tests)'
