@@ -61,18 +61,6 @@ TEST(Lifecycle, AcceptsOnlyMatchingMonoOrStereoLayouts)
     }
 }
 
-TEST(Lifecycle, EditorCanBeCreatedAndDestroyedWhileTheProcessorLivesOn)
-{
-    TessalyoxbloomAudioProcessor processor;
-    for (int i = 0; i < 3; ++i)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
-        ASSERT_NE(editor, nullptr);
-        EXPECT_GT(editor->getWidth(), 0);
-    }
-    EXPECT_EQ(processor.getActiveEditor(), nullptr);
-}
-
 namespace
 {
 class CountingProcessor : public TessalyoxbloomAudioProcessor

@@ -1,0 +1,20 @@
+#include "editor/Header.h"
+
+#include <BinaryData.h>
+
+void Header::paint(juce::Graphics& g)
+{
+    const auto w = static_cast<double>(getWidth());
+    const auto h = getHeight();
+
+    // The logo is drawn at the current colour's opacity.
+    g.setColour(juce::Colour(0xb2ffffff));
+    const auto logo = juce::ImageCache::getFromMemory(BinaryData::logo_png, BinaryData::logo_pngSize);
+    g.drawImageWithin(logo, static_cast<int>(0.02 * w), 0, static_cast<int>(0.17 * w), h,
+                      juce::RectanglePlacement::centred, false);
+
+    g.setColour(juce::Colour(0x404d4d59));
+    g.drawLine(0.0f, static_cast<float>(h), static_cast<float>(w), static_cast<float>(h), 2.0f);
+}
+
+void Header::resized() {}

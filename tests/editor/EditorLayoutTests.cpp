@@ -1,0 +1,90 @@
+// The editor's geometry and default size as pure arithmetic: no window needed.
+#include "editor/EditorLayout.h"
+#include "editor/EditorSize.h"
+
+#include <gtest/gtest.h>
+
+using R = juce::Rectangle<int>;
+
+TEST(EditorLayout, At1200By800EverythingSitsWhereTheDesignPutsIt)
+{
+    const auto layout = computeEditorLayout(1200, 800);
+
+    EXPECT_EQ(layout.header, R(0, 0, 1200, 80));
+    EXPECT_EQ(layout.descriptionLabel, R(240, 0, 900, 80));
+    EXPECT_FLOAT_EQ(layout.descriptionFontHeight, 18.0f);
+    EXPECT_EQ(layout.gainFaders[0], R(150, 208, 90, 480));
+    EXPECT_EQ(layout.gainFaders[1], R(960, 208, 90, 480));
+    EXPECT_EQ(layout.gainTextBoxWidth, 90);
+
+    const int dialX[] = { 264, 443, 623, 802 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(layout.effectDials[i], R(dialX[i], 463, 132, 132)) << i;
+    EXPECT_EQ(layout.effectTextBoxWidth, 105);
+
+    const int toggleX[] = { 480, 558, 636 };
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(layout.toggleButtons[i], R(toggleX[i], 664, 78, 78)) << i;
+
+    EXPECT_EQ(layout.vuMeter, R(413, 144, 360, 240));
+    EXPECT_EQ(layout.background, juce::Rectangle<float>(60.0f, 104.0f, 1080.0f, 656.0f));
+}
+
+TEST(EditorLayout, AtAnOddSizePositionsAccumulateBeforeTruncation)
+{
+    // 655 x 436, the smallest size on a 1920-pixel display.
+    const auto layout = computeEditorLayout(655, 436);
+
+    EXPECT_EQ(layout.header, R(0, 0, 655, 43));
+    EXPECT_EQ(layout.descriptionLabel, R(131, 0, 491, 43));
+    EXPECT_FLOAT_EQ(layout.descriptionFontHeight, 10.0f) << "never below 10";
+    EXPECT_EQ(layout.gainFaders[0], R(81, 113, 49, 261));
+    // 81.875 + 9 * 49.125 = 523.999..., not 81 + 9 * 49.
+    EXPECT_EQ(layout.gainFaders[1], R(524, 113, 49, 261));
+    EXPECT_EQ(layout.gainTextBoxWidth, 49);
+
+    // R = 130, so 143.0 + i * 97.988: truncating each step instead would give 143, 240, 337, 434.
+    const int dialX[] = { 143, 240, 338, 436 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(layout.effectDials[i], R(dialX[i], 252, 72, 72)) << i;
+    EXPECT_EQ(layout.effectTextBoxWidth, 57);
+
+    const int toggleX[] = { 262, 304, 347 };
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(layout.toggleButtons[i], R(toggleX[i], 361, 42, 42)) << i;
+    EXPECT_EQ(layout.vuMeter, R(225, 78, 196, 130));
+}
+
+TEST(EditorSize, DefaultSizeAndLimitsFollowTheDisplayWidth)
+{
+    struct Case
+    {
+        float displayWidth;
+        int width;
+        int height;
+        int minWidth;
+        int minHeight;
+        int maxWidth;
+        int maxHeight;
+    };
+    const Case cases[] = {
+        { 1920.0f, 1008, 672, 655, 436, 2016, 1344 },
+        { 2560.0f, 1152, 768, 748, 499, 2304, 1536 },
+        { 1366.0f, 819, 546, 532, 355, 1639, 1092 },
+        { 1000.0f, 675, 450, 438, 292, 1350, 900 },
+        { 1080.0f, 648, 432, 421, 280, 1296, 864 },
+        { 1079.0f, 728, 485, 473, 315, 1456, 971 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.displayWidth);
+        const auto rules = editorSizeRulesFor(c.displayWidth, 1.5, 0.75);
+        EXPECT_EQ(static_cast<int>(rules.defaultWidth), c.width);
+        EXPECT_EQ(static_cast<int>(rules.defaultHeight), c.height);
+        EXPECT_EQ(rules.minimumWidth, c.minWidth);
+        EXPECT_EQ(rules.minimumHeight, c.minHeight);
+        EXPECT_EQ(rules.maximumWidth, c.maxWidth);
+        EXPECT_EQ(rules.maximumHeight, c.maxHeight);
+    }
+}
