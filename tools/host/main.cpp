@@ -1,4 +1,5 @@
 // oxbloom-host: scan a VST3 bundle, process audio through it, and save or restore its state.
+#include "EditorScreenshot.h"
 #include "PluginHost.h"
 
 #include <iostream>
@@ -13,6 +14,9 @@ constexpr auto usage = R"(usage:
   oxbloom-host save BUNDLE FILE [NAME=VALUE]...
                                             set parameters (by display name, plain value) and save the state
   oxbloom-host load BUNDLE FILE             restore a saved state into a new instance and print the parameters
+  oxbloom-host screenshot BUNDLE PNG [LEVEL] [NAME=VALUE]...
+                                            open the editor in the X server while a constant
+                                            signal of amplitude LEVEL plays, and capture it
 )";
 
 void printParameters(juce::AudioProcessor& processor)
@@ -57,6 +61,24 @@ int process(Host& host, const juce::File& bundle, int blocks)
     return 0;
 }
 
+// Applies NAME=VALUE settings by display name, with values as the parameter's own text.
+bool applySettings(juce::AudioProcessor& instance, const juce::StringArray& settings)
+{
+    for (const auto& setting : settings)
+    {
+        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
+        auto* parameter = findParameter(instance, name);
+        if (parameter == nullptr || !setting.contains("="))
+        {
+            std::cerr << "error: unknown parameter or missing value in '" << setting << "'\n";
+            return false;
+        }
+        parameter->setValueNotifyingHost(
+            parameter->getValueForText(setting.fromFirstOccurrenceOf("=", false, false)));
+    }
+    return true;
+}
+
 int save(Host& host, const juce::File& bundle, const juce::File& file, const juce::StringArray& settings)
 {
     juce::String error;
@@ -67,18 +89,8 @@ int save(Host& host, const juce::File& bundle, const juce::File& file, const juc
         return 1;
     }
 
-    for (const auto& setting : settings)
-    {
-        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
-        auto* parameter = findParameter(*instance, name);
-        if (parameter == nullptr || !setting.contains("="))
-        {
-            std::cerr << "error: unknown parameter or missing value in '" << setting << "'\n";
-            return 1;
-        }
-        parameter->setValueNotifyingHost(
-            parameter->getValueForText(setting.fromFirstOccurrenceOf("=", false, false)));
-    }
+    if (!applySettings(*instance, settings))
+        return 1;
 
     juce::MemoryBlock state;
     instance->getStateInformation(state);
@@ -113,6 +125,29 @@ int load(Host& host, const juce::File& bundle, const juce::File& file)
     return 0;
 }
 
+int screenshot(Host& host, const juce::File& bundle, const juce::File& png, float level,
+               const juce::StringArray& settings)
+{
+    juce::String error;
+    auto instance = host.load(bundle, 48000.0, 512, error);
+    if (instance == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    if (!applySettings(*instance, settings))
+        return 1;
+
+    if (!captureEditor(*instance, { png, level }, error))
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << png.getFullPathName() << "\n";
+    return 0;
+}
+
 int run(const juce::StringArray& args)
 {
     if (args.size() < 2)
@@ -136,6 +171,18 @@ int run(const juce::StringArray& args)
             settings.add(args[i]);
         return save(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), settings);
     }
+    if (command == "screenshot" && args.size() >= 3)
+    {
+        int next = 3;
+        float level = 0.0f;
+        if (args.size() > 3 && !args[3].contains("="))
+            level = args[next++].getFloatValue();
+        juce::StringArray settings;
+        for (int i = next; i < args.size(); ++i)
+            settings.add(args[i]);
+        return screenshot(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]),
+                          level, settings);
+    }
     if (command == "load" && args.size() >= 3)
         return load(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]));
 
@@ -146,6 +193,8 @@ int run(const juce::StringArray& args)
 
 int main(int argc, char* argv[])
 {
+    // Lets JUCE install its X error handlers, so a harmless X error cannot end the program.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
