@@ -1,4 +1,5 @@
-# Portable x86-64 code generation and optional sanitizers, applied to every target.
+# Portable x86-64 code generation and optional sanitizers (address, undefined, address,undefined,
+# thread), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
@@ -7,6 +8,9 @@ add_compile_options(-ffp-contract=off)
 if(OXBLOOM_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
+elseif(OXBLOOM_SANITIZER STREQUAL "address,undefined")
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
 elseif(OXBLOOM_SANITIZER STREQUAL "undefined")
     add_compile_options(-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=undefined)

@@ -351,3 +351,36 @@ TEST(Chain, ExtraChannelsBeyondThePreparedCountAreSilenced)
     EXPECT_EQ(buffer.getMagnitude(2, 0, blockSize), 0.0f);
     EXPECT_EQ(buffer.getMagnitude(3, 0, blockSize), 0.0f);
 }
+
+TEST(Chain, NonFiniteInputDoesNotOutliveItsBlock)
+{
+    struct Case
+    {
+        const char* name;
+        float bad;
+        int position;
+    };
+    const Case cases[] = {
+        { "NaN mid-block", std::numeric_limits<float>::quiet_NaN(), 100 },
+        { "+Inf at the last sample", std::numeric_limits<float>::infinity(), 255 },
+        { "-Inf at the first sample", -std::numeric_limits<float>::infinity(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TessalyoxbloomAudioProcessor processor;
+        setPlain(processor, driveID, 20.0f);
+        prepare(processor, rate, 256);
+        run(processor, sine(300.0, rate, 0.5f), 1024, 256);
+
+        const Signal poisoned = [&](int, int i) { return i == c.position ? c.bad : 0.5f; };
+        run(processor, poisoned, 256, 256);
+
+        const auto after = run(processor, sine(300.0, rate, 0.5f), 2048, 256);
+        for (const auto& channel : after)
+            for (auto sample : channel)
+                ASSERT_TRUE(std::isfinite(sample));
+        EXPECT_GT(peak(after[0]), 0.05f) << "the signal is back, not silenced";
+    }
+}

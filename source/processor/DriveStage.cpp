@@ -45,5 +45,11 @@ void DriveStage::process(juce::AudioBuffer<float>& buffer, float age)
                                                 * compensationGain * mix
                                             + static_cast<double>(x - band) * dry);
         }
+
+        // A NaN or infinity in the input poisons the filter's state for good; once the last
+        // output of a channel is not finite, start the filter afresh for the next block.
+        const int last = buffer.getNumSamples() - 1;
+        if (last >= 0 && !std::isfinite(samples[last]))
+            driveFilter.reset();
     }
 }
