@@ -1,5 +1,5 @@
 # Portable x86-64 code generation and optional sanitizers (address, undefined, address,undefined,
-# thread), applied to every target.
+# thread, fuzzer), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
@@ -14,6 +14,10 @@ elseif(OXBLOOM_SANITIZER STREQUAL "address,undefined")
 elseif(OXBLOOM_SANITIZER STREQUAL "undefined")
     add_compile_options(-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=undefined)
+elseif(OXBLOOM_SANITIZER STREQUAL "fuzzer")
+    # Coverage for libFuzzer everywhere; only the fuzz targets link its main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address)
 elseif(OXBLOOM_SANITIZER STREQUAL "thread")
     add_compile_options(-fsanitize=thread)
     add_link_options(-fsanitize=thread)

@@ -1,0 +1,89 @@
+// Hosts that do unusual but legal things: re-preparing mid-stream, extreme rates, the mono
+// layout with every switch, and many instances coming and going.
+#include "support/EngineFixture.h"
+
+using namespace oxbloom::test;
+
+namespace
+{
+void expectFinite(const std::vector<std::vector<float>>& out)
+{
+    for (const auto& channel : out)
+        for (auto sample : channel)
+            ASSERT_TRUE(std::isfinite(sample));
+}
+} // namespace
+
+TEST(OddHosts, EveryRateFrom22050To384000GivesFiniteOutputWithTheNoiseBed)
+{
+    for (double rate : { 22050.0, 32000.0, 44100.0, 88200.0, 176400.0, 192000.0, 384000.0 })
+    {
+        SCOPED_TRACE(rate);
+        TessalyoxbloomAudioProcessor processor;
+        setPlain(processor, vinylLFOID, 10.0f);
+        prepare(processor, rate, 512);
+        const auto out = run(processor, sine(1000.0, rate, 0.5f), static_cast<int>(rate / 5), 512);
+        expectFinite(out);
+        EXPECT_GT(rms(out[0]), 0.01);
+    }
+}
+
+TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)
+{
+    struct Step
+    {
+        double rate;
+        int prepared;
+        int delivered;
+    };
+    const Step steps[] = { { 48000.0, 512, 512 }, { 96000.0, 128, 97 },   { 44100.0, 2048, 2048 },
+                           { 22050.0, 64, 1 },    { 48000.0, 512, 1500 }, { 384000.0, 4096, 4096 } };
+
+    TessalyoxbloomAudioProcessor processor;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.rate);
+        prepare(processor, step.rate, step.prepared);
+        EXPECT_EQ(processor.getNoiseBuffer().getNumSamples(), step.prepared);
+        const auto out = run(processor, sine(440.0, step.rate, 0.5f), 4 * step.delivered, step.delivered);
+        expectFinite(out);
+    }
+}
+
+TEST(OddHosts, TheMonoLayoutWorksWithEverySwitchCombination)
+{
+    for (int mask = 0; mask < 8; ++mask)
+    {
+        SCOPED_TRACE(mask);
+        TessalyoxbloomAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(juce::AudioChannelSet::mono());
+        layout.outputBuses.add(juce::AudioChannelSet::mono());
+        ASSERT_TRUE(processor.setBusesLayout(layout));
+
+        setPlain(processor, sourceModeID, (mask & 1) ? 1.0f : 0.0f);
+        setPlain(processor, modeID, (mask & 2) ? 1.0f : 0.0f);
+        setPlain(processor, safeClipID, (mask & 4) ? 1.0f : 0.0f);
+        prepare(processor, 48000.0, 256);
+        EXPECT_EQ(processor.getNoiseBuffer().getNumChannels(), 1);
+
+        const auto out = run(processor, sine(440.0, 48000.0, 0.8f), 2048, 256, 1);
+        expectFinite(out);
+        EXPECT_GT(rms(out[0]), 1e-5);
+    }
+}
+
+TEST(OddHosts, TwoHundredInstancesComeAndGo)
+{
+    // Under LeakSanitizer this also proves nothing is left behind.
+    for (int i = 0; i < 200; ++i)
+    {
+        TessalyoxbloomAudioProcessor processor;
+        prepare(processor, 44100.0 + i, 64 + i);
+        juce::AudioBuffer<float> buffer(2, 64 + i);
+        buffer.clear();
+        processBlock(processor, buffer);
+        saveState(processor);
+    }
+    SUCCEED();
+}
