@@ -1,0 +1,43 @@
+// The renderer's command line, parsed into what to do. Paths are resolved against the working
+// folder; anything unexpected is an error rather than a guess.
+#pragma once
+
+#include "Renderer.h"
+
+namespace oxbloom::render
+{
+struct UsageError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+struct Command
+{
+    enum class Mode
+    {
+        render,
+        list,
+        picture,
+        help
+    };
+
+    Mode mode = Mode::render;
+    RenderJob job;
+    bool quiet = false;
+
+    // A lone output name renders the demo but never replaces an existing file: it may be an
+    // input whose output was forgotten. --demo says it outright.
+    bool demoMayReplaceOutput = false;
+
+    juce::File picture;
+    juce::File before;
+    juce::File after;
+    juce::StringArray captions;
+};
+
+// Throws UsageError for unknown options, missing values and wrong numbers of files.
+Command parseCommandLine(const juce::StringArray& args, const juce::File& workingFolder,
+                         const juce::File& defaultPlugin);
+
+extern const char* const usageText;
+} // namespace oxbloom::render

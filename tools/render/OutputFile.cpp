@@ -1,0 +1,102 @@
+#include "OutputFile.h"
+
+#include "RenderError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace oxbloom::render
+{
+namespace
+{
+std::string quoted(const juce::File& file)
+{
+    return "'" + file.getFullPathName().toStdString() + "'";
+}
+
+mode_t defaultFileMode()
+{
+    // Read the process's umask without keeping a change: new files get the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+} // namespace
+
+void checkWritableDestination(const juce::File& destination, const char* role)
+{
+    if (destination.isDirectory())
+        throw RenderError(std::string(role) + " " + quoted(destination) +
+                          " is a folder; give a file name");
+    if (!destination.getParentDirectory().isDirectory())
+        throw RenderError(std::string(role) + " folder " +
+                          quoted(destination.getParentDirectory()) + " does not exist");
+}
+
+bool isSameFile(const juce::File& a, const juce::File& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    if (::stat(a.getFullPathName().toRawUTF8(), &first) != 0 ||
+        ::stat(b.getFullPathName().toRawUTF8(), &second) != 0)
+        return false;
+
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+OutputFile::OutputFile(const juce::File& target)
+    : destination(target)
+{
+    checkWritableDestination(destination, "output");
+
+    const auto pattern = destination.getParentDirectory()
+                             .getChildFile("." + destination.getFileName() + ".partial-XXXXXX")
+                             .getFullPathName()
+                             .toStdString();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0)
+        throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": " +
+                          std::strerror(errno));
+
+    ::fchmod(descriptor, defaultFileMode());
+    ::close(descriptor);
+    temporary = juce::File(juce::String::fromUTF8(name.data()));
+}
+
+OutputFile::~OutputFile()
+{
+    if (!committed)
+        temporary.deleteFile();
+}
+
+std::unique_ptr<juce::OutputStream> OutputFile::createStream() const
+{
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary);
+    if (stream->failedToOpen())
+        throw RenderError("cannot write " + quoted(temporary) + ": " +
+                          stream->getStatus().getErrorMessage().toStdString());
+    stream->setPosition(0);
+    stream->truncate();
+    return stream;
+}
+
+void OutputFile::commit()
+{
+    if (std::rename(temporary.getFullPathName().toRawUTF8(),
+                    destination.getFullPathName().toRawUTF8()) != 0)
+        throw RenderError("cannot write " + quoted(destination) + ": " + std::strerror(errno));
+
+    committed = true;
+}
+} // namespace oxbloom::render

@@ -1,0 +1,43 @@
+// A file written under a hidden temporary name in its destination's folder and renamed over the
+// destination only once it is complete, so a failed or interrupted run never leaves a
+// half-written file under the name the user asked for.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace oxbloom::render
+{
+class OutputFile
+{
+public:
+    // Creates the temporary file (exclusively, with a name nobody can predict); throws
+    // RenderError when the destination is a folder or its folder cannot be written.
+    explicit OutputFile(const juce::File& destination);
+
+    // Removes the temporary file unless commit() has renamed it.
+    ~OutputFile();
+
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::unique_ptr<juce::OutputStream> createStream() const;
+
+    // Atomically replaces the destination with the finished temporary file.
+    void commit();
+
+    const juce::File& temporaryFile() const { return temporary; }
+
+private:
+    juce::File destination;
+    juce::File temporary;
+    bool committed = false;
+};
+
+// True when both names lead to the same file on disk (through links too).
+bool isSameFile(const juce::File& a, const juce::File& b);
+
+// Throws RenderError unless `destination` names a file that may be written.
+void checkWritableDestination(const juce::File& destination, const char* role);
+} // namespace oxbloom::render

@@ -1,0 +1,106 @@
+// oxbloom-render: renders audio files, or its built-in demo, through the Oxbloom VST3 binary.
+#include "CommandLine.h"
+#include "DemoPicture.h"
+#include "RenderError.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace
+{
+using namespace oxbloom::render;
+
+std::atomic<bool> stopRequested{ false };
+
+void requestStop(int)
+{
+    stopRequested.store(true);
+}
+
+constexpr int exitRenderFailed = 1;
+constexpr int exitUsage = 2;
+constexpr int exitInterrupted = 130;
+
+juce::String describeChannels(int numChannels)
+{
+    return numChannels == 1   ? "mono"
+           : numChannels == 2 ? "stereo"
+                              : juce::String(numChannels) + " channels";
+}
+
+int run(const Command& command)
+{
+    switch (command.mode)
+    {
+    case Command::Mode::help:
+        std::cout << usageText;
+        return 0;
+
+    case Command::Mode::list:
+        std::cout << listParameters(command.job.plugin);
+        return 0;
+
+    case Command::Mode::picture:
+        writeComparisonPicture(command.picture, command.before, command.after, command.captions[0],
+                               command.captions[1]);
+        if (!command.quiet)
+            std::cout << "wrote " << command.picture.getFullPathName() << "\n";
+        return 0;
+
+    case Command::Mode::render:
+        break;
+    }
+
+    auto job = command.job;
+    if (job.input == juce::File() && !command.demoMayReplaceOutput && job.output.exists())
+        throw RenderError("'" + job.output.getFullPathName().toStdString() +
+                          "' exists: to process it give an output too (oxbloom-render IN OUT); to "
+                          "replace it with the demo use --demo");
+
+    job.showProgress = !command.quiet;
+    job.stopRequested = &stopRequested;
+    const auto result = render(job);
+
+    if (!command.quiet)
+        std::cout << "wrote " << job.output.getFullPathName() << " (" << result.source
+                  << (job.dry ? ", unprocessed, " : " through Oxbloom, ")
+                  << juce::roundToInt(result.sampleRate) << " Hz "
+                  << describeChannels(result.numChannels) << ", "
+                  << juce::String(static_cast<double>(result.numSamples) / result.sampleRate, 2)
+                  << " s)\n";
+    return 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    try
+    {
+        const auto command = parseCommandLine(args, juce::File::getCurrentWorkingDirectory(),
+                                              juce::File(OXBLOOM_DEFAULT_PLUGIN));
+        return run(command);
+    }
+    catch (const UsageError& error)
+    {
+        std::cerr << "oxbloom-render: " << error.what() << " (see oxbloom-render --help)\n";
+        return exitUsage;
+    }
+    catch (const RenderInterrupted& error)
+    {
+        std::cerr << "oxbloom-render: " << error.what() << "\n";
+        return exitInterrupted;
+    }
+    catch (const RenderError& error)
+    {
+        std::cerr << "oxbloom-render: error: " << error.what() << "\n";
+        return exitRenderFailed;
+    }
+}
