@@ -4,8 +4,8 @@
 OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
     libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev)
-OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb x11-apps imagemagick
-    fonts-dejavu-core)
+OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
+    fonts-dejavu-core clang libclang-rt-14-dev)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -23,4 +23,22 @@ oxbloom_ensure_packages() {
         oxbloom_as_root apt-get update -qq
         oxbloom_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
+}
+
+# Shares one compiler cache between checkouts in different folders, so CI rebuilds are quick.
+oxbloom_use_ccache() {
+    export CCACHE_BASEDIR="$1"
+    export CCACHE_NOHASHDIR=true
+    export CCACHE_MAXSIZE=8G
+}
+
+# The X client libraries JUCE opens at run time, for preloading under LeakSanitizer.
+oxbloom_x_libraries() {
+    local libs=() lib
+    for lib in libX11.so.6 libXext.so.6 libXrandr.so.2 libXinerama.so.1 libXcursor.so.1 libXrender.so.1 libfreetype.so.6 libfontconfig.so.1; do
+        local path
+        path="$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')"
+        [ -n "$path" ] && libs+=("$path")
+    done
+    (IFS=:; echo "${libs[*]}")
 }

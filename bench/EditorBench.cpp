@@ -1,0 +1,72 @@
+// Opening the editor (cold: the film strips are decoded; warm: another editor already holds them),
+// creating and preparing a processor, and the resident memory with an editor open.
+// Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <fstream>
+
+namespace
+{
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void openEditorCold(benchmark::State& state)
+{
+    TessalyoxbloomAudioProcessor processor;
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        benchmark::DoNotOptimize(editor.get());
+        state.PauseTiming();
+        state.counters["resident_MB"] = residentMegabytes();
+        editor.reset();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+    }
+}
+
+void openEditorWhileAnotherIsOpen(benchmark::State& state)
+{
+    TessalyoxbloomAudioProcessor first;
+    TessalyoxbloomAudioProcessor second;
+    std::unique_ptr<juce::AudioProcessorEditor> open(first.createEditor());
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(second.createEditor());
+        benchmark::DoNotOptimize(editor.get());
+    }
+}
+
+void createAndPrepare(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        TessalyoxbloomAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails(48000.0, 512);
+        processor.prepareToPlay(48000.0, 512);
+        benchmark::DoNotOptimize(&processor);
+    }
+}
+} // namespace
+
+BENCHMARK(openEditorCold)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(openEditorWhileAnotherIsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
