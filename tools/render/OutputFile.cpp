@@ -76,23 +76,57 @@ OutputFile::OutputFile(const juce::File& target)
 
 OutputFile::~OutputFile()
 {
+    file.reset();
     if (!committed)
         temporary.deleteFile();
 }
 
-std::unique_ptr<juce::OutputStream> OutputFile::createStream() const
+namespace
 {
-    auto stream = std::make_unique<juce::FileOutputStream>(temporary);
-    if (stream->failedToOpen())
+// Passes everything to a stream it does not own.
+class ForwardingStream final : public juce::OutputStream
+{
+public:
+    explicit ForwardingStream(juce::OutputStream& destination)
+        : target(destination)
+    {
+    }
+
+    void flush() override { target.flush(); }
+    bool setPosition(juce::int64 position) override { return target.setPosition(position); }
+    juce::int64 getPosition() override { return target.getPosition(); }
+    bool write(const void* data, size_t numBytes) override { return target.write(data, numBytes); }
+
+private:
+    juce::OutputStream& target;
+};
+} // namespace
+
+std::unique_ptr<juce::OutputStream> OutputFile::createStream()
+{
+    file = std::make_unique<juce::FileOutputStream>(temporary);
+    if (file->failedToOpen() || !file->setPosition(0) || file->truncate().failed())
         throw RenderError("cannot write " + quoted(temporary) + ": " +
-                          stream->getStatus().getErrorMessage().toStdString());
-    stream->setPosition(0);
-    stream->truncate();
-    return stream;
+                          file->getStatus().getErrorMessage().toStdString());
+    return std::make_unique<ForwardingStream>(*file);
+}
+
+void OutputFile::close()
+{
+    if (file == nullptr)
+        return;
+
+    file->flush();
+    const auto status = file->getStatus();
+    file.reset();
+    if (status.failed())
+        throw RenderError("cannot write " + quoted(destination) + ": " +
+                          status.getErrorMessage().toStdString());
 }
 
 void OutputFile::commit()
 {
+    close();
     if (std::rename(temporary.getFullPathName().toRawUTF8(),
                     destination.getFullPathName().toRawUTF8()) != 0)
         throw RenderError("cannot write " + quoted(destination) + ": " + std::strerror(errno));

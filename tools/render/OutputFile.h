@@ -22,7 +22,13 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::unique_ptr<juce::OutputStream> createStream() const;
+    // A stream onto the temporary file. Several may be created; each starts an empty file.
+    // Writers that own their stream get a forwarding one, so the file's own stream outlives
+    // them and close() can still report a failed write.
+    std::unique_ptr<juce::OutputStream> createStream();
+
+    // Flushes and closes the file; throws RenderError if any write failed (a full disk, say).
+    void close();
 
     // Atomically replaces the destination with the finished temporary file.
     void commit();
@@ -32,6 +38,7 @@ public:
 private:
     juce::File destination;
     juce::File temporary;
+    std::unique_ptr<juce::FileOutputStream> file;
     bool committed = false;
 };
 

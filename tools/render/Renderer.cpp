@@ -223,9 +223,8 @@ RenderResult render(const RenderJob& job)
         progress.update(position);
     }
 
-    if (!writer->flush())
-        throw RenderError("cannot write " + quoted(job.output) + " (disk full?)");
-    writer.reset(); // closes the file, completing its header
+    writer.reset(); // completes the file's header
+    output.close();
     progress.finish();
 
     if (instance != nullptr)

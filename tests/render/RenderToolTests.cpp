@@ -1,0 +1,376 @@
+// oxbloom-render as its users meet it: errors, parameter names, file formats, layouts, saved
+// states, the built-in demo and the comparison picture.
+#include "AudioFiles.h"
+#include "DemoPicture.h"
+#include "RenderTestSupport.h"
+
+using namespace oxbloom::test;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+juce::String path(const juce::File& file)
+{
+    return file.getFullPathName();
+}
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    return data;
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.registerFormat(new juce::WavAudioFormat(), true);
+        formats.registerFormat(new juce::AiffAudioFormat(), false);
+        formats.registerFormat(new juce::FlacAudioFormat(), false);
+    }
+
+    // Writes a test signal in the format the file's extension names.
+    void writeInput(const juce::File& file, int numChannels, double sampleRate = rate,
+                    int bits = 24, double seconds = 0.5)
+    {
+        auto* format = formats.findFormatForFileExtension(file.getFileExtension());
+        ASSERT_NE(format, nullptr);
+        ASSERT_TRUE(
+            writeAudio(*format, file,
+                       testSignal(numChannels, static_cast<int>(seconds * sampleRate), sampleRate),
+                       sampleRate, bits));
+    }
+
+    // Renders and expects success.
+    void render(const juce::StringArray& args)
+    {
+        auto all = args;
+        all.add("--quiet");
+        const auto result = runRenderer(all);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+
+    ScratchFolder folder;
+    juce::AudioFormatManager formats;
+};
+} // namespace
+
+// Every failure is one line naming the problem, a non-zero exit, and no file left behind.
+TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
+{
+    writeInput(folder.file("in.wav"), 2);
+    writeInput(folder.file("surround.wav"), 3);
+    folder.file("notes.wav").replaceWithText("not audio at all");
+    folder.file("state.bin").replaceWithText("not a state");
+    folder.file("sub").createDirectory();
+
+    const auto in = path(folder.file("in.wav"));
+    const auto out = path(folder.file("out.wav"));
+
+    struct ErrorCase
+    {
+        const char* what;
+        juce::StringArray args;
+        const char* message;
+        int exitCode;
+    };
+    const ErrorCase cases[] = {
+        { "missing input", { path(folder.file("absent.wav")), out }, "does not exist", 1 },
+        { "unreadable input",
+          { path(folder.file("notes.wav")), out },
+          "is not a readable WAV, AIFF or FLAC file",
+          1 },
+        { "input is a folder", { path(folder.file("sub")), out }, "is a folder", 1 },
+        { "unknown parameter", { in, out, "--set", "Warmth=3" }, "unknown parameter 'Warmth'", 1 },
+        { "value above the range",
+          { in, out, "--set", "Age=30.5" },
+          "value out of range in Age=30.5: Age goes from 0.00 to 30.00",
+          1 },
+        { "value below the range",
+          { in, out, "--set", "inputID=-21" },
+          "value out of range in Input=-21",
+          1 },
+        { "value that is not a number",
+          { in, out, "--set", "Age=12dB" },
+          "invalid value in Age=12dB: expected a number",
+          1 },
+        { "switch value that is not on or off",
+          { in, out, "--set", "Mono=1" },
+          "Mono is a switch; use on or off",
+          1 },
+        { "setting without a value", { in, out, "--set", "Age=" }, "--set expects ID=VALUE", 1 },
+        { "unsupported layout",
+          { path(folder.file("surround.wav")), out },
+          "unsupported layout: Oxbloom does not take 3-channel audio",
+          1 },
+        { "missing plug-in",
+          { in, out, "--plugin", path(folder.file("nowhere.vst3")) },
+          "plug-in '",
+          1 },
+        { "output is the input",
+          { in, in },
+          "is the input; the renderer never overwrites its input",
+          1 },
+        { "output format unknown",
+          { in, path(folder.file("out.mp3")) },
+          "must end in .wav, .aiff, .aif or .flac",
+          1 },
+        { "output folder missing",
+          { in, path(folder.file("absent/out.wav")) },
+          "does not exist",
+          1 },
+        { "output is a folder", { in, path(folder.file("sub")) }, "must end in", 1 },
+        { "state that is not a state",
+          { in, out, "--state", path(folder.file("state.bin")) },
+          "is not a plug-in state",
+          1 },
+        { "missing state",
+          { in, out, "--state", path(folder.file("absent.vstpreset")) },
+          "does not exist or cannot be read",
+          1 },
+        { "state saved over the input",
+          { in, out, "--save-state", in },
+          "names a file the render reads or writes",
+          1 },
+        { "block size zero",
+          { in, out, "--block", "0" },
+          "--block expects a whole number of samples from 1 to 65536",
+          2 },
+        { "block size not a number",
+          { in, out, "--block", "fast" },
+          "--block expects a whole number",
+          2 },
+        { "unknown option", { in, out, "--fast" }, "unknown option '--fast'", 2 },
+        { "no files", { "--set", "Age=3" }, "no output file given", 2 },
+    };
+
+    const auto filesBefore = folder.names();
+    const auto inputBytes = bytesOf(folder.file("in.wav"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto result = runRenderer(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.output.contains(c.message)) << result.output;
+        EXPECT_EQ(result.output.trimEnd().indexOfChar('\n'), -1)
+            << "not one line: " << result.output;
+        EXPECT_EQ(folder.names(), filesBefore);
+    }
+    EXPECT_EQ(bytesOf(folder.file("in.wav")), inputBytes);
+}
+
+// A lone file name renders the demo, but never over an existing file: it may be an input whose
+// output was forgotten. --demo replaces it on purpose.
+TEST_F(RenderTool, ALoneExistingFileIsNeverReplacedByTheDemo)
+{
+    writeInput(folder.file("song.wav"), 2);
+    const auto before = bytesOf(folder.file("song.wav"));
+
+    const auto refused = runRenderer({ path(folder.file("song.wav")) });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.output.contains("exists: to process it give an output too"))
+        << refused.output;
+    EXPECT_EQ(bytesOf(folder.file("song.wav")), before);
+
+    render({ "--demo", path(folder.file("song.wav")) });
+    EXPECT_NE(bytesOf(folder.file("song.wav")), before);
+}
+
+// Parameters are found by ID string or display name, in any letter case, with values in the
+// parameter's own units; the same setting gives the same file whichever way it is named.
+TEST_F(RenderTool, SettingsByIdAndByDisplayNameGiveTheSameRender)
+{
+    writeInput(folder.file("in.wav"), 2);
+    const auto in = path(folder.file("in.wav"));
+
+    render({ in, path(folder.file("defaults.wav")) });
+    render({ in, path(folder.file("by-id.wav")), "--set", "driveID=12.5", "--set",
+             "hissVolumeID=-6", "--set", "modeID=on" });
+    render({ in, path(folder.file("by-name.wav")), "--set", "Age=12.5", "--set", "Hiss Volume=-6",
+             "--set", "Mono=On" });
+    render({ in, path(folder.file("by-name-lower.wav")), "--set=age=12.5", "--set",
+             "hiss volume = -6", "--set", "MONO=on" });
+
+    EXPECT_EQ(bytesOf(folder.file("by-id.wav")), bytesOf(folder.file("by-name.wav")));
+    EXPECT_EQ(bytesOf(folder.file("by-id.wav")), bytesOf(folder.file("by-name-lower.wav")));
+    EXPECT_NE(bytesOf(folder.file("by-id.wav")), bytesOf(folder.file("defaults.wav")));
+
+    // Mono on: both channels carry the second channel.
+    const auto mono = readAudio(formats, folder.file("by-name.wav"));
+    ASSERT_EQ(mono.samples.getNumChannels(), 2);
+    EXPECT_EQ(0, std::memcmp(mono.samples.getReadPointer(0), mono.samples.getReadPointer(1),
+                             sizeof(float) * static_cast<size_t>(mono.samples.getNumSamples())));
+}
+
+// Each format in and out keeps the file's rate, channel count and length; a mono file is
+// rendered through the mono layout.
+TEST_F(RenderTool, FormatsAndLayoutsKeepRateChannelsAndLength)
+{
+    struct FormatCase
+    {
+        const char* input;
+        const char* output;
+        int numChannels;
+        double sampleRate;
+        int bits;
+        const char* outputFormat;
+        int outputBits;
+    };
+    const FormatCase cases[] = {
+        { "mono.wav", "mono-out.wav", 1, 22050.0, 16, "WAV file", 16 },
+        { "stereo.flac", "stereo-out.flac", 2, 48000.0, 24, "FLAC file", 24 },
+        { "mono.flac", "mono-out.wav", 1, 44100.0, 16, "WAV file", 16 },
+        { "stereo.aiff", "stereo-out.flac", 2, 88200.0, 24, "FLAC file", 24 },
+        { "float.wav", "float-out.flac", 2, 44100.0, 32, "FLAC file", 24 },
+        { "stereo.wav", "stereo-out.aif", 2, 32000.0, 24, "AIFF file", 24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        writeInput(folder.file(c.input), c.numChannels, c.sampleRate, c.bits, 0.3);
+        render({ path(folder.file(c.input)), path(folder.file(c.output)) });
+
+        const auto input = readAudio(formats, folder.file(c.input));
+        const auto output = readAudio(formats, folder.file(c.output));
+        EXPECT_EQ(output.formatName, c.outputFormat);
+        EXPECT_EQ(output.samples.getNumChannels(), c.numChannels);
+        EXPECT_EQ(output.samples.getNumSamples(), input.samples.getNumSamples());
+        EXPECT_EQ(output.sampleRate, c.sampleRate);
+        EXPECT_EQ(output.bitsPerSample, c.outputBits);
+        for (int channel = 0; channel < c.numChannels; ++channel)
+            EXPECT_GT(output.samples.getRMSLevel(channel, 0, output.samples.getNumSamples()),
+                      0.01f);
+    }
+}
+
+// The same render written as FLAC and as WAV holds the same samples (both at 24 bits).
+TEST_F(RenderTool, FlacOutputHoldsTheSameSamplesAsWav)
+{
+    writeInput(folder.file("in.flac"), 2, 48000.0, 24);
+    render({ path(folder.file("in.flac")), path(folder.file("out.flac")), "--set", "Age=20" });
+    render({ path(folder.file("in.flac")), path(folder.file("out.wav")), "--set", "Age=20" });
+
+    const auto flac = readAudio(formats, folder.file("out.flac"));
+    const auto wav = readAudio(formats, folder.file("out.wav"));
+    ASSERT_EQ(flac.samples.getNumSamples(), wav.samples.getNumSamples());
+    EXPECT_EQ(largestDifference(flac.samples, wav.samples), 0.0f);
+}
+
+// A state saved after one render reproduces that render when loaded into the next; --set
+// values apply on top of a loaded state.
+TEST_F(RenderTool, ASavedStateReproducesTheRender)
+{
+    writeInput(folder.file("in.wav"), 2);
+    const auto in = path(folder.file("in.wav"));
+
+    render({ in, path(folder.file("set.wav")), "--set", "Age=7", "--set", "Dust Volume=12", "--set",
+             "Clip=off", "--save-state", path(folder.file("aged.vstpreset")) });
+    const auto preset = bytesOf(folder.file("aged.vstpreset"));
+    ASSERT_GT(preset.getSize(), 4u);
+    EXPECT_EQ(0, std::memcmp(preset.getData(), "VST3", 4)) << "not a VST3 preset file";
+
+    render({ in, path(folder.file("from-state.wav")), "--state",
+             path(folder.file("aged.vstpreset")) });
+    EXPECT_EQ(bytesOf(folder.file("from-state.wav")), bytesOf(folder.file("set.wav")));
+
+    render({ in, path(folder.file("state-and-set.wav")), "--state",
+             path(folder.file("aged.vstpreset")), "--set", "Age=30" });
+    render({ in, path(folder.file("set-only.wav")), "--set", "Age=30", "--set", "Dust Volume=12",
+             "--set", "Clip=off" });
+    EXPECT_EQ(bytesOf(folder.file("state-and-set.wav")), bytesOf(folder.file("set-only.wav")));
+}
+
+// The demo is synthesized, not read: two renders give the same bytes, processed or dry, and the
+// processed one differs from the dry one.
+TEST_F(RenderTool, TheDemoRendersTheSameBytesEveryTime)
+{
+    render({ "--demo", path(folder.file("a.wav")), "--set", "Age=25", "--set", "Hiss Volume=9" });
+    render({ path(folder.file("b.wav")), "--set", "Age=25", "--set", "Hiss Volume=9" });
+    render({ "--demo", "--dry", path(folder.file("dry-a.wav")) });
+    render({ "--dry", path(folder.file("dry-b.wav")) });
+
+    EXPECT_EQ(bytesOf(folder.file("a.wav")), bytesOf(folder.file("b.wav")));
+    EXPECT_EQ(bytesOf(folder.file("dry-a.wav")), bytesOf(folder.file("dry-b.wav")));
+    EXPECT_NE(bytesOf(folder.file("a.wav")), bytesOf(folder.file("dry-a.wav")));
+
+    const auto demo = readAudio(formats, folder.file("dry-a.wav"));
+    EXPECT_EQ(demo.sampleRate, 48000.0);
+    EXPECT_EQ(demo.samples.getNumChannels(), 2);
+    EXPECT_EQ(demo.bitsPerSample, 24);
+    EXPECT_NEAR(demo.samples.getNumSamples() / demo.sampleRate, 6.0, 0.01);
+    // A phrase with headroom, not a clipped or silent signal.
+    const auto peak = std::max(demo.samples.getMagnitude(0, 0, demo.samples.getNumSamples()),
+                               demo.samples.getMagnitude(1, 0, demo.samples.getNumSamples()));
+    EXPECT_NEAR(peak, 0.5f, 0.001f);
+}
+
+TEST_F(RenderTool, ListShowsEveryParameterWithItsIdRangeAndDefault)
+{
+    const auto result = runRenderer({ "--list" });
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const char* rows[] = {
+        "inputID         Input         -20.00 to 20.00     0.00",
+        "outputID        Output        -20.00 to 20.00     0.00",
+        "driveID         Age           0.00 to 30.00       30.00",
+        "hissVolumeID    Hiss Volume   -30.00 to 30.00     0.00",
+        "dustVolumeID    Dust Volume   -30.00 to 30.00     0.00",
+        "vinylLFOID      Movement      0.00 to 10.00       0.00",
+        "sourceModeID    Track         on / off            on",
+        "modeID          Mono          on / off            off",
+        "safeClipID      Clip          on / off            on",
+    };
+    for (const auto* row : rows)
+        EXPECT_TRUE(result.output.contains(row)) << row << "\n" << result.output;
+}
+
+// The picture holds both files side by side; its inputs are checked like a render's.
+TEST_F(RenderTool, PictureShowsBothFilesSideBySide)
+{
+    render({ "--demo", "--dry", path(folder.file("clean.wav")) });
+    render({ "--demo", path(folder.file("aged.wav")) });
+    render({ "--picture", path(folder.file("demo.png")), path(folder.file("clean.wav")),
+             path(folder.file("aged.wav")), "--caption", "Clean", "--caption", "Aged" });
+
+    const auto image = juce::ImageFileFormat::loadFrom(folder.file("demo.png"));
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), oxbloom::render::pictureWidth);
+    EXPECT_EQ(image.getHeight(), oxbloom::render::pictureHeight);
+
+    const auto missing =
+        runRenderer({ "--picture", path(folder.file("other.png")), path(folder.file("clean.wav")),
+                      path(folder.file("absent.wav")) });
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.output.contains("does not exist")) << missing.output;
+    EXPECT_FALSE(folder.file("other.png").exists());
+}
+
+// Each half of the picture belongs to one file: silence against noise leaves the first half dark
+// and lights up the waveform and spectrogram of the second.
+TEST(DemoPicture, EachHalfShowsItsOwnFile)
+{
+    oxbloom::render::PicturePanel silent{ "silent", juce::AudioBuffer<float>(2, 48000), 48000.0 };
+    silent.audio.clear();
+    oxbloom::render::PicturePanel noisy{ "noise", juce::AudioBuffer<float>(2, 48000), 48000.0 };
+    juce::Random random(1);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 48000; ++i)
+            noisy.audio.setSample(channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    const auto image = oxbloom::render::drawComparison(silent, noisy);
+    const auto brightness = [&](int fromX, int toX)
+    {
+        double sum = 0.0;
+        for (int y = 100; y < image.getHeight() - 60; y += 2)
+            for (int x = fromX; x < toX; x += 2)
+                sum += image.getPixelAt(x, y).getBrightness();
+        return sum / ((image.getHeight() - 160) / 2 * (toX - fromX) / 2);
+    };
+    const int half = image.getWidth() / 2;
+    EXPECT_GT(brightness(half + 80, image.getWidth() - 30), 3.0 * brightness(80, half - 30));
+}
