@@ -1,0 +1,194 @@
+// The LV2 bundle as an LV2 host sees it, through JUCE's own LV2 hosting (lilv): its metadata,
+// its ports and parameters, and audio that matches the VST3 built from the same code.
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String pluginUri{ "https://tessaly-dsp.invalid/plugins/oxbloom" };
+
+juce::File lv2Bundle()
+{
+    return juce::File(OXBLOOM_LV2_BUNDLE);
+}
+
+juce::File vst3Bundle()
+{
+    return juce::File(OXBLOOM_VST3_BUNDLE);
+}
+
+// One LV2 world that knows only the bundle under test (HOME points into the build tree, so a
+// copy installed in ~/.lv2 cannot stand in for it).
+class Lv2Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = format.searchPathsForPlugins(
+            juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+        ASSERT_TRUE(found.contains(pluginUri)) << found.joinIntoString(", ");
+
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format.findAllTypesForFile(descriptions, pluginUri);
+        ASSERT_EQ(descriptions.size(), 1);
+        description = *descriptions.getFirst();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create(double rate, int blockSize)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription(description, rate, blockSize, error);
+        EXPECT_NE(instance, nullptr) << error;
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setRateAndBufferSizeDetails(rate, blockSize);
+            instance->prepareToPlay(rate, blockSize);
+        }
+        return instance;
+    }
+
+    juce::LV2PluginFormat format;
+    juce::PluginDescription description;
+};
+
+juce::AudioProcessorParameter& parameterNamed(juce::AudioProcessor& processor,
+                                              const juce::String& name)
+{
+    auto* parameter = oxbloom::host::findParameter(processor, name);
+    if (parameter == nullptr)
+        throw std::runtime_error("no parameter " + name.toStdString());
+    return *parameter;
+}
+} // namespace
+
+TEST(Lv2Bundle, ManifestNamesThePluginByItsAbsoluteUri)
+{
+    const auto manifest = lv2Bundle().getChildFile("manifest.ttl").loadFileAsString();
+    EXPECT_TRUE(manifest.contains("<" + pluginUri +
+                                  ">\n\ta lv2:Plugin ;\n\tlv2:binary <libtessaly-oxbloom.so> ;"))
+        << manifest;
+    EXPECT_TRUE(lv2Bundle().getChildFile("libtessaly-oxbloom.so").existsAsFile());
+    const auto dsp = lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE(dsp.contains("doap:name \"Oxbloom\" ;")) << dsp;
+    EXPECT_TRUE(dsp.contains("doap:revision \"1.0.0\" ;")) << dsp;
+}
+
+TEST_F(Lv2Host, DescribesOneStereoEffectByTessalyDsp)
+{
+    EXPECT_EQ(description.name, "Oxbloom");
+    EXPECT_EQ(description.manufacturerName, "Tessaly DSP");
+    EXPECT_EQ(description.pluginFormatName, "LV2");
+    EXPECT_EQ(description.fileOrIdentifier, pluginUri);
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+}
+
+TEST_F(Lv2Host, ExposesStereoPortsAndTheNineParametersWithTheirDefaults)
+{
+    auto instance = create(48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+
+    ASSERT_EQ(instance->getBusCount(true), 1);
+    ASSERT_EQ(instance->getBusCount(false), 1);
+    EXPECT_EQ(instance->getChannelCountOfBus(true, 0), 2);
+    EXPECT_EQ(instance->getChannelCountOfBus(false, 0), 2);
+    EXPECT_FALSE(instance->acceptsMidi());
+
+    struct Expected
+    {
+        const char* name;
+        float minimum;
+        float maximum;
+        float defaultValue;
+    };
+    const Expected expected[] = {
+        { "Input", -20.0f, 20.0f, 0.0f },       { "Output", -20.0f, 20.0f, 0.0f },
+        { "Age", 0.0f, 30.0f, 30.0f },          { "Hiss Volume", -30.0f, 30.0f, 0.0f },
+        { "Dust Volume", -30.0f, 30.0f, 0.0f }, { "Movement", 0.0f, 10.0f, 0.0f },
+        { "Track", 0.0f, 1.0f, 1.0f },          { "Mono", 0.0f, 1.0f, 0.0f },
+        { "Clip", 0.0f, 1.0f, 1.0f },
+    };
+
+    // An LV2 host lists parameters in its own order; besides ours there is only the host's
+    // bypass, which JUCE makes from the plug-in's lv2:enabled port.
+    juce::StringArray names;
+    for (auto* parameter : instance->getParameters())
+        names.add(parameter->getName(64));
+    names.sort(false);
+    EXPECT_EQ(names.joinIntoString(", "),
+              "Age, Bypass, Clip, Dust Volume, Hiss Volume, Input, Mono, Movement, Output, Track");
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        auto& parameter = parameterNamed(*instance, e.name);
+        const auto plainDefault = e.minimum + parameter.getDefaultValue() * (e.maximum - e.minimum);
+        EXPECT_NEAR(plainDefault, e.defaultValue, 1.0e-4f);
+    }
+}
+
+// The same settings on the LV2 and on the VST3 give the same samples: both wrap one processor.
+TEST_F(Lv2Host, ProcessesAudioExactlyAsTheVst3Does)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 256;
+    constexpr int numBlocks = 120;
+
+    oxbloom::host::Host vst3Host;
+    juce::String error;
+    auto vst3 = vst3Host.load(vst3Bundle(), rate, blockSize, error);
+    ASSERT_NE(vst3, nullptr) << error;
+    auto lv2 = create(rate, blockSize);
+    ASSERT_NE(lv2, nullptr);
+
+    // Normalised values: every range is linear, so both formats read them alike.
+    const std::pair<const char*, float> settings[] = {
+        { "Age", 0.4f },       { "Hiss Volume", 0.3f }, { "Dust Volume", 0.7f },
+        { "Movement", 0.35f }, { "Mono", 1.0f },        { "Clip", 0.0f },
+    };
+    for (auto* plugin : { vst3.get(), lv2.get() })
+        for (const auto& [name, value] : settings)
+            parameterNamed(*plugin, name).setValueNotifyingHost(value);
+
+    juce::AudioBuffer<float> vst3Buffer(2, blockSize);
+    juce::AudioBuffer<float> lv2Buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    double largestDifference = 0.0;
+    double sumOfSquares = 0.0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const double t = (block * blockSize + i) / rate;
+                const auto sample =
+                    static_cast<float>(0.4 * std::sin(juce::MathConstants<double>::twoPi *
+                                                      (150.0 + 200.0 * channel) * t));
+                vst3Buffer.setSample(channel, i, sample);
+                lv2Buffer.setSample(channel, i, sample);
+            }
+
+        vst3->processBlock(vst3Buffer, midi);
+        lv2->processBlock(lv2Buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const double a = vst3Buffer.getSample(channel, i);
+                largestDifference =
+                    std::max(largestDifference, std::abs(a - lv2Buffer.getSample(channel, i)));
+                sumOfSquares += a * a;
+            }
+    }
+
+    EXPECT_GT(std::sqrt(sumOfSquares / (2.0 * numBlocks * blockSize)), 0.01);
+    EXPECT_EQ(largestDifference, 0.0);
+
+    // Mono on: the LV2's two outputs carry the same signal.
+    EXPECT_EQ(0, std::memcmp(lv2Buffer.getReadPointer(0), lv2Buffer.getReadPointer(1),
+                             sizeof(float) * blockSize));
+}
