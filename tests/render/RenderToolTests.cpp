@@ -4,6 +4,11 @@
 #include "DemoPicture.h"
 #include "RenderTestSupport.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 using namespace oxbloom::test;
 
 namespace
@@ -161,6 +166,44 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
         EXPECT_EQ(folder.names(), filesBefore);
     }
     EXPECT_EQ(bytesOf(folder.file("in.wav")), inputBytes);
+}
+
+// Ctrl-C during a render removes the partial file: the folder holds only the input afterwards.
+TEST_F(RenderTool, AnInterruptedRenderLeavesNoFileBehind)
+{
+    writeInput(folder.file("long.wav"), 2, 48000.0, 16, 120.0);
+    const auto filesBefore = folder.names();
+
+    const std::string tool = OXBLOOM_RENDER_TOOL;
+    const auto in = path(folder.file("long.wav")).toStdString();
+    const auto out = path(folder.file("out.wav")).toStdString();
+    char* argv[] = { const_cast<char*>(tool.c_str()), const_cast<char*>(in.c_str()),
+                     const_cast<char*>(out.c_str()), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Wait until the render is writing its temporary file, then interrupt it.
+    bool writing = false;
+    for (int attempt = 0; attempt < 20000 && !writing; ++attempt)
+    {
+        writing = folder.names().size() > filesBefore.size();
+        if (!writing)
+            juce::Thread::sleep(1);
+    }
+    ::kill(pid, SIGINT);
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(writing) << "the render never started writing";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(folder.names(), filesBefore);
 }
 
 // A lone file name renders the demo, but never over an existing file: it may be an input whose
