@@ -19,6 +19,16 @@ constexpr auto usage = R"(usage:
                                             signal of amplitude LEVEL plays, and capture it
 )";
 
+std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle, double rate,
+                                                        int blockSize)
+{
+    juce::String error;
+    auto instance = host.load(bundle, rate, blockSize, error);
+    if (instance == nullptr)
+        std::cerr << "error: " << error << "\n";
+    return instance;
+}
+
 void printParameters(juce::AudioProcessor& processor)
 {
     for (auto* parameter : processor.getParameters())
@@ -37,13 +47,9 @@ int process(Host& host, const juce::File& bundle, int blocks)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-    juce::String error;
-    auto instance = host.load(bundle, rate, blockSize, error);
+    auto instance = loadOrReport(host, bundle, rate, blockSize);
     if (instance == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
         return 1;
-    }
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -81,13 +87,9 @@ bool applySettings(juce::AudioProcessor& instance, const juce::StringArray& sett
 
 int save(Host& host, const juce::File& bundle, const juce::File& file, const juce::StringArray& settings)
 {
-    juce::String error;
-    auto instance = host.load(bundle, 48000.0, 512, error);
+    auto instance = loadOrReport(host, bundle, 48000.0, 512);
     if (instance == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
         return 1;
-    }
 
     if (!applySettings(*instance, settings))
         return 1;
@@ -112,13 +114,9 @@ int load(Host& host, const juce::File& bundle, const juce::File& file)
         return 1;
     }
 
-    juce::String error;
-    auto instance = host.load(bundle, 48000.0, 512, error);
+    auto instance = loadOrReport(host, bundle, 48000.0, 512);
     if (instance == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
         return 1;
-    }
 
     instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     printParameters(*instance);
@@ -128,17 +126,14 @@ int load(Host& host, const juce::File& bundle, const juce::File& file)
 int screenshot(Host& host, const juce::File& bundle, const juce::File& png, float level,
                const juce::StringArray& settings)
 {
-    juce::String error;
-    auto instance = host.load(bundle, 48000.0, 512, error);
+    auto instance = loadOrReport(host, bundle, 48000.0, 512);
     if (instance == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
         return 1;
-    }
 
     if (!applySettings(*instance, settings))
         return 1;
 
+    juce::String error;
     if (!captureEditor(*instance, { png, level }, error))
     {
         std::cerr << "error: " << error << "\n";
