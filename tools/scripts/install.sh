@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build dependencies, builds the Release plug-in, installs it into ~/.vst3 and
-# shows what a host sees when it scans the installed bundle.
+# Installs the build dependencies, builds the Release plug-in, installs the VST3 into ~/.vst3 and
+# the LV2 into ~/.lv2, shows what a host sees when it scans the installed VST3, and renders the
+# built-in demo through it (two WAV files and a picture of both).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -9,12 +10,22 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}"
 
 build="$root/build-release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF -DOXBLOOM_BUILD_BENCH=OFF
-cmake --build "$build" --target Oxbloom_VST3 oxbloom-host -j "$(nproc)"
+cmake --build "$build" --target Oxbloom_VST3 Oxbloom_LV2 Oxbloom_Standalone oxbloom-host oxbloom-render \
+    -j "$(nproc)"
 
-bundle="$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/tessaly-oxbloom.vst3"
-cp -r "$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/tessaly-oxbloom.vst3"
+artefacts="$build/source/Oxbloom_artefacts/Release"
+install_bundle() {
+    local bundle="$1" folder="$2"
+    mkdir -p "$folder"
+    rm -rf "${folder:?}/$(basename "$bundle")"
+    cp -r "$bundle" "$folder/"
+    echo "Installed $folder/$(basename "$bundle")"
+}
+install_bundle "$artefacts/VST3/tessaly-oxbloom.vst3" "$HOME/.vst3"
+install_bundle "$artefacts/LV2/tessaly-oxbloom.lv2" "$HOME/.lv2"
+echo "Standalone application: $artefacts/Standalone/tessaly-oxbloom"
 echo
 "$build/tools/host/oxbloom-host" scan "$HOME/.vst3/tessaly-oxbloom.vst3"
+echo
+"$root/tools/render/demo.sh" "$build/tools/render/oxbloom-render" "$HOME/.vst3/tessaly-oxbloom.vst3" \
+    "$build/demo"

@@ -3,7 +3,8 @@
 
 OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
     libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev
-    libxinerama-dev libxcursor-dev libxext-dev)
+    libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
+    fonts-dejavu-core)
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
     fonts-dejavu-core clang libclang-rt-14-dev)
 
