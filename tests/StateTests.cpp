@@ -1,6 +1,6 @@
 // Saving and restoring with the host's project: the blob's structure, the window size, partial
 // and damaged states, and byte strings built to make a trusting reader hang or allocate gigabytes.
-#include "support/ProcessorFixture.h"
+#include "support/EngineFixture.h"
 
 #include "processor/StateFormat.h"
 
@@ -278,4 +278,29 @@ TEST(State, EveryRealSaveIsSafeToReadAndArbitraryBytesAreHarmless)
         loadState(scratch, damaged);
         saveState(scratch);
     }
+}
+
+TEST(State, AValueThatIsNotANumberKeepsTheParameterAsItWas)
+{
+    TessalyoxbloomAudioProcessor donor;
+    auto tree = parse(saveState(donor));
+    tree.getChildWithProperty("id", "outputID").setProperty("value", std::nan(""), nullptr);
+    tree.getChildWithProperty("id", "driveID").setProperty("value", "nan", nullptr);
+    tree.getChildWithProperty("id", "inputID").setProperty("value", 4.0, nullptr);
+
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, outputID, -3.0f);
+    setPlain(processor, driveID, 7.0f);
+    loadState(processor, serialise(tree));
+
+    EXPECT_FLOAT_EQ(plain(processor, outputID), -3.0f);
+    EXPECT_FLOAT_EQ(plain(processor, driveID), 7.0f);
+    EXPECT_FLOAT_EQ(plain(processor, inputID), 4.0f);
+
+    prepare(processor, 48000.0, 64);
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    EXPECT_TRUE(std::isfinite(buffer.getMagnitude(0, 64)));
 }

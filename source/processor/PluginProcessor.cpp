@@ -371,7 +371,7 @@ void TessalyoxbloomAudioProcessor::setStateInformation(const void* data, int siz
     if (!tree.isValid())
         return;
 
-    addMissingParameters(tree);
+    repairParameterChildren(tree);
     treeState.replaceState(tree);
 
     windowWidth = static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
@@ -379,18 +379,35 @@ void TessalyoxbloomAudioProcessor::setStateInformation(const void* data, int siz
 }
 
 // A parameter that the loaded tree does not name keeps its current value. The framework would
-// give it a fresh child without a value, and so its default; name it here with its value.
-void TessalyoxbloomAudioProcessor::addMissingParameters(juce::ValueTree& tree)
+// give it a fresh child without a value, and so its default; name it here with its value. A
+// value that is not a number is unreadable too, and would reach the audio as NaN gains.
+void TessalyoxbloomAudioProcessor::repairParameterChildren(juce::ValueTree& tree)
 {
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr || tree.getChildWithProperty(idProperty, ranged->paramID).isValid())
+        if (ranged == nullptr)
+            continue;
+
+        const auto currentValue = ranged->convertFrom0to1(ranged->getValue());
+        bool named = false;
+
+        for (auto child : tree)
+        {
+            if (child[idProperty].toString() != ranged->paramID)
+                continue;
+
+            named = true;
+            if (child.hasProperty(valueProperty) && std::isnan(static_cast<double>(child[valueProperty])))
+                child.setProperty(valueProperty, currentValue, nullptr);
+        }
+
+        if (named)
             continue;
 
         juce::ValueTree child(paramType);
         child.setProperty(idProperty, ranged->paramID, nullptr);
-        child.setProperty(valueProperty, ranged->convertFrom0to1(ranged->getValue()), nullptr);
+        child.setProperty(valueProperty, currentValue, nullptr);
         tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1, nullptr);
     }
 }

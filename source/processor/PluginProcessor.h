@@ -93,7 +93,7 @@ private:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
     static juce::ValueTree createVariableTree();
-    void addMissingParameters(juce::ValueTree& tree);
+    void repairParameterChildren(juce::ValueTree& tree);
 
     void applyPendingUpdate();
     void processChunk(juce::AudioBuffer<float>& buffer);

@@ -44,29 +44,37 @@ void writeSeeds(const juce::File& folder)
 }
 } // namespace
 
+// JUCE stays initialised and the processor alive until the process ends: libFuzzer leaves by
+// exit(), and JUCE's shutdown must not race the C++ runtime's static destructors.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    juce::initialiseJuce_GUI();
 
     if (const char* folder = std::getenv("OXBLOOM_WRITE_SEEDS"))
     {
         writeSeeds(juce::File(juce::String::fromUTF8(folder)));
-        std::exit(0);
+        juce::shutdownJuce_GUI();
+        std::_Exit(0);
     }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TessalyoxbloomAudioProcessor processor;
+    static auto* instance = new TessalyoxbloomAudioProcessor();
+    auto& processor = *instance;
 
     const auto before = parameterValues(processor);
     const auto readable = StateFormat::isSafeToRead(data, size);
 
     processor.setStateInformation(data, static_cast<int>(size));
 
-    if (!readable && parameterValues(processor) != before)
+    const auto after = parameterValues(processor);
+    if (!readable && after != before)
         __builtin_trap();
+    for (auto value : after)
+        if (!std::isfinite(value))
+            __builtin_trap();
 
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
