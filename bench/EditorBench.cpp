@@ -3,6 +3,7 @@
 // Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
 #include "processor/PluginProcessor.h"
 
+#include <BinaryData.h>
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -45,6 +46,20 @@ void openEditorWhileAnotherIsOpen(benchmark::State& state)
     }
 }
 
+// Where a cold open spends its time: decoding each embedded picture on its own.
+void decodePicture(benchmark::State& state)
+{
+    const auto index = static_cast<int>(state.range(0));
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource(BinaryData::namedResourceList[index], size);
+    state.SetLabel(BinaryData::originalFilenames[index]);
+    for (auto _ : state)
+    {
+        auto image = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
+        benchmark::DoNotOptimize(image.getPixelData());
+    }
+}
+
 void createAndPrepare(benchmark::State& state)
 {
     for (auto _ : state)
@@ -59,6 +74,7 @@ void createAndPrepare(benchmark::State& state)
 
 BENCHMARK(openEditorCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(openEditorWhileAnotherIsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodePicture)->DenseRange(0, BinaryData::namedResourceListSize - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
