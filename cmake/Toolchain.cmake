@@ -5,6 +5,12 @@
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
 add_compile_options(-ffp-contract=off)
 
+# Release modules keep only the code they reach and no symbol tables: hosts scan faster.
+add_compile_options("$<$<CONFIG:Release>:-ffunction-sections>" "$<$<CONFIG:Release>:-fdata-sections>")
+function(oxbloom_slim_release_module target)
+    target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:LINKER:--gc-sections>" "$<$<CONFIG:Release>:-s>")
+endfunction()
+
 if(OXBLOOM_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
