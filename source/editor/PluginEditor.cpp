@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorSize.h"
+#include "editor/PictureCache.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -15,7 +16,7 @@ constexpr int textBoxHeight = 16;
 
 juce::Image embeddedImage(const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory(data, size);
+    return cachedPicture({ data, size });
 }
 } // namespace
 
@@ -46,6 +47,11 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     });
 
     addAndMakeVisible(header);
+
+    // The three film strips are most of a first open's time; decode them side by side.
+    preloadPictures({ { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
+                      { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
+                      { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize } });
 
     const auto& definitions = audioProcessor.parameterDefinitions;
     createSliderGroup(definitions.gainParameters,
