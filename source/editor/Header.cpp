@@ -1,5 +1,7 @@
 #include "editor/Header.h"
 
+#include "editor/PictureCache.h"
+
 #include <BinaryData.h>
 
 void Header::paint(juce::Graphics& g)
@@ -9,7 +11,7 @@ void Header::paint(juce::Graphics& g)
 
     // The logo is drawn at the current colour's opacity.
     g.setColour(juce::Colour(0xb2ffffff));
-    const auto logo = juce::ImageCache::getFromMemory(BinaryData::logo_png, BinaryData::logo_pngSize);
+    const auto logo = cachedPicture({ BinaryData::logo_png, BinaryData::logo_pngSize });
     g.drawImageWithin(logo, static_cast<int>(0.02 * w), 0, static_cast<int>(0.17 * w), h,
                       juce::RectanglePlacement::centred, false);
 

@@ -14,10 +14,6 @@ constexpr double aspectRatio = 1.5;
 constexpr double sizeFactor = 0.75;
 constexpr int textBoxHeight = 16;
 
-juce::Image embeddedImage(const char* data, int size)
-{
-    return cachedPicture({ data, size });
-}
 } // namespace
 
 TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
@@ -55,16 +51,16 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
 
     const auto& definitions = audioProcessor.parameterDefinitions;
     createSliderGroup(definitions.gainParameters,
-                      embeddedImage(BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize),
+                      cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize }),
                       juce::Slider::LinearVertical, gainFaders, gainAttachments);
     createSliderGroup(definitions.effectParameters,
-                      embeddedImage(BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize),
+                      cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize }),
                       juce::Slider::RotaryVerticalDrag, effectDials, effectAttachments);
     createToggleGroup();
 
-    vuMeter.setImages(embeddedImage(BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize),
-                      embeddedImage(BinaryData::scale_vumeter_png, BinaryData::scale_vumeter_pngSize),
-                      embeddedImage(BinaryData::VU_meter_back_png, BinaryData::VU_meter_back_pngSize));
+    vuMeter.setImages(cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
+                      cachedPicture({ BinaryData::scale_vumeter_png, BinaryData::scale_vumeter_pngSize }),
+                      cachedPicture({ BinaryData::VU_meter_back_png, BinaryData::VU_meter_back_pngSize }));
     addAndMakeVisible(vuMeter);
 
     startTimer(meterRefreshMilliseconds);
@@ -116,8 +112,8 @@ void TessalyoxbloomAudioProcessorEditor::createSliderGroup(
 
 void TessalyoxbloomAudioProcessorEditor::createToggleGroup()
 {
-    const auto offImage = embeddedImage(BinaryData::pad_off_png, BinaryData::pad_off_pngSize);
-    const auto onImage = embeddedImage(BinaryData::pad_on_png, BinaryData::pad_on_pngSize);
+    const auto offImage = cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize });
+    const auto onImage = cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize });
 
     for (const auto& definition : audioProcessor.parameterDefinitions.boolParameters)
     {
@@ -166,7 +162,7 @@ void TessalyoxbloomAudioProcessorEditor::showDescriptionFor(const juce::Componen
 void TessalyoxbloomAudioProcessorEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xff000000));
-    const auto background = embeddedImage(BinaryData::back_a_png, BinaryData::back_a_pngSize);
+    const auto background = cachedPicture({ BinaryData::back_a_png, BinaryData::back_a_pngSize });
     g.drawImage(background, computeEditorLayout(getWidth(), getHeight()).background,
                 juce::RectanglePlacement::stretchToFit);
 }
