@@ -1,6 +1,7 @@
 // Opening the editor (cold: the film strips are decoded; warm: another editor already holds them),
 // creating and preparing a processor, and the resident memory with an editor open.
 // Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
+#include "editor/PictureDecoder.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -16,7 +17,8 @@ double residentMegabytes()
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 void openEditorCold(benchmark::State& state)
@@ -46,7 +48,9 @@ void openEditorWhileAnotherIsOpen(benchmark::State& state)
     }
 }
 
-// Where a cold open spends its time: decoding each embedded picture on its own.
+// Where a cold open spends its time: decoding each embedded picture on its own, with the
+// editor's decoder and, for comparison, with JUCE's PNG loader.
+template <bool withJuceLoader>
 void decodePicture(benchmark::State& state)
 {
     const auto index = static_cast<int>(state.range(0));
@@ -55,7 +59,9 @@ void decodePicture(benchmark::State& state)
     state.SetLabel(BinaryData::originalFilenames[index]);
     for (auto _ : state)
     {
-        auto image = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
+        auto image = withJuceLoader
+                         ? juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size))
+                         : ::decodePicture(data, static_cast<size_t>(size));
         benchmark::DoNotOptimize(image.getPixelData());
     }
 }
@@ -74,12 +80,20 @@ void createAndPrepare(benchmark::State& state)
 
 BENCHMARK(openEditorCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(openEditorWhileAnotherIsOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodePicture)->DenseRange(0, BinaryData::namedResourceListSize - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodePicture<false>)
+    ->Name("decodePicture")
+    ->DenseRange(0, BinaryData::namedResourceListSize - 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(decodePicture<true>)
+    ->Name("decodePictureWithJuceLoader")
+    ->DenseRange(0, BinaryData::namedResourceListSize - 1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

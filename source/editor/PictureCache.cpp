@@ -1,5 +1,7 @@
 #include "editor/PictureCache.h"
 
+#include "editor/PictureDecoder.h"
+
 #include <future>
 #include <vector>
 
@@ -13,13 +15,19 @@ juce::int64 cacheKey(EmbeddedPicture picture)
 
 juce::Image decode(EmbeddedPicture picture)
 {
-    return juce::ImageFileFormat::loadFrom(picture.data, static_cast<size_t>(picture.size));
+    return decodePicture(picture.data, static_cast<size_t>(picture.size));
 }
 } // namespace
 
 juce::Image cachedPicture(EmbeddedPicture picture)
 {
-    return juce::ImageCache::getFromMemory(picture.data, picture.size);
+    auto image = juce::ImageCache::getFromHashCode(cacheKey(picture));
+    if (image.isNull())
+    {
+        image = decode(picture);
+        juce::ImageCache::addImageToCache(image, cacheKey(picture));
+    }
+    return image;
 }
 
 void preloadPictures(std::initializer_list<EmbeddedPicture> pictures)

@@ -44,10 +44,13 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
 
     addAndMakeVisible(header);
 
-    // The three film strips are most of a first open's time; decode them side by side.
+    // The three film strips, the background and the logo are most of a first open's time;
+    // decode them side by side.
     preloadPictures({ { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
+                      { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
                       { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
-                      { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize } });
+                      { BinaryData::back_a_png, BinaryData::back_a_pngSize },
+                      { BinaryData::logo_png, BinaryData::logo_pngSize } });
 
     const auto& definitions = audioProcessor.parameterDefinitions;
     createSliderGroup(definitions.gainParameters,

@@ -11,7 +11,7 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[
 oxbloom_use_ccache "$root"
 
 jobs="$(nproc)"
-in_process='^(Parameters|Lifecycle|State|Chain|DriveStage|NoiseGenerator|Concurrency|OddHosts|EditorLayout|EditorSize|EditorWindow|EditorConcurrency)\.'
+in_process='^(Parameters|Lifecycle|State|Chain|DriveStage|NoiseGenerator|Concurrency|OddHosts|EditorLayout|EditorSize|EditorWindow|EditorConcurrency|PictureDecoder)\.'
 
 # 1. Everything, in Release.
 build="$root/build-tests"

@@ -1,0 +1,189 @@
+#include "editor/PictureDecoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+struct MemorySource
+{
+    const juce::uint8* data;
+    size_t size;
+    size_t position;
+};
+
+void readFromMemory(png_structp png, png_bytep destination, png_size_t length)
+{
+    auto& source = *static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (length > source.size - source.position)
+        png_error(png, "truncated");
+    std::memcpy(destination, source.data + source.position, length);
+    source.position += length;
+}
+
+// libpng reports errors by jumping back to the setjmp in the function that called it.
+[[noreturn]] void jumpBack(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+struct Header
+{
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    bool hasTransparency = false;
+};
+
+// Only plain data between each setjmp and a jump back: nothing with a destructor to skip.
+bool readHeader(png_structp png, png_infop info, Header& header)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colourType,
+                 &header.interlace, nullptr, nullptr);
+    header.hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    return true;
+}
+
+// With libpng's BGR order, a row of RGBA arrives in PixelARGB's layout and a row of RGB in
+// PixelRGB's, so rows go straight into the image. RGBA rows are premultiplied while they are
+// still in the cache, exactly as JUCE's loader premultiplies its copy.
+bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t lineStride,
+              png_uint_32 width, png_uint_32 height, bool premultiply)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+
+    png_set_bgr(png);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC already guards the compressed bytes; checking the inflated rows again
+    // costs a sixth of the decode.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_update_info(png, info);
+
+    for (png_uint_32 y = 0; y < height; ++y)
+    {
+        auto* line = firstLine + lineStride * y;
+        png_read_row(png, line, nullptr);
+
+        if (premultiply)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelARGB*>(line);
+            for (png_uint_32 x = 0; x < width; ++x)
+                pixel[x].premultiply();
+        }
+    }
+
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// Large pictures are written once, front to back: asking for huge pages halves the cost of
+// faulting their memory in, and the software renderer reads them with fewer TLB misses.
+void adviseHugePages([[maybe_unused]] juce::uint8* data, [[maybe_unused]] size_t size)
+{
+#if JUCE_LINUX && defined(MADV_HUGEPAGE)
+    constexpr size_t hugePage = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<size_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<size_t>(data) + size) & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// 8-bit RGB or RGBA, not interlaced, no transparency chunk: what the editor's pictures are.
+bool isPlain(const Header& header)
+{
+    const bool rgb = header.colourType == PNG_COLOR_TYPE_RGB && !header.hasTransparency;
+    const bool rgba = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    return (rgb || rgba) && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE &&
+           header.width > 0 && header.height > 0 && header.width <= 0x4000 &&
+           header.height <= 0x40000;
+}
+
+juce::Image readPlain(png_structp png, png_infop info, const Header& header)
+{
+    const bool hasAlpha = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    juce::Image image(hasAlpha ? juce::Image::ARGB : juce::Image::RGB,
+                      static_cast<int>(header.width), static_cast<int>(header.height), false);
+    image.getProperties()->set("originalImageHadAlpha", hasAlpha);
+
+    bool complete = false;
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        adviseHugePages(pixels.data, pixels.size);
+        complete = pixels.pixelStride == (hasAlpha ? 4 : 3) &&
+                   readRows(png, info, pixels.data, static_cast<size_t>(pixels.lineStride),
+                            header.width, header.height, hasAlpha);
+    }
+    return complete ? image : juce::Image();
+}
+
+// JUCE's loader takes anything whose bytes 1 to 3 read "PNG" for a PNG.
+bool looksLikePng(const void* data, size_t size)
+{
+    return size >= 4 && std::memcmp(static_cast<const char*>(data) + 1, "PNG", 3) == 0;
+}
+
+enum class PngKind
+{
+    damaged,
+    plain,
+    other
+};
+
+struct PngRead
+{
+    PngKind kind = PngKind::damaged;
+    juce::Image image;
+};
+
+PngRead readPng(const void* data, size_t size)
+{
+    PngRead result;
+    if (size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+        return result;
+
+    auto* png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
+    if (png == nullptr)
+        return result;
+
+    auto* info = png_create_info_struct(png);
+    MemorySource source{ static_cast<const juce::uint8*>(data), size, 0 };
+    png_set_read_fn(png, &source, readFromMemory);
+
+    Header header;
+    if (info != nullptr && readHeader(png, info, header))
+    {
+        result.kind = isPlain(header) ? PngKind::plain : PngKind::other;
+        if (result.kind == PngKind::plain)
+            result.image = readPlain(png, info, header);
+    }
+
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    return result;
+}
+} // namespace
+
+juce::Image decodePicture(const void* data, size_t size)
+{
+    if (!looksLikePng(data, size))
+        return juce::ImageFileFormat::loadFrom(data, size);
+
+    auto read = readPng(data, size);
+    if (read.kind == PngKind::other)
+        return juce::ImageFileFormat::loadFrom(data, size);
+
+    return read.image;
+}
