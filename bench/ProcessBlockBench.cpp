@@ -44,8 +44,7 @@ void processBlock(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(frames));
     state.counters["ns_per_frame"] = benchmark::Counter(
         frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] =
-        benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
 }
 
 void arguments(benchmark::internal::Benchmark* b)

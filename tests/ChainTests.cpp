@@ -58,9 +58,8 @@ TEST(Chain, TrackOnWithHissAndDustAtMinimumStillAddsThem)
 
 TEST(Chain, MonoCopiesTheSecondChannelOverTheFirstAtFullLevel)
 {
-    const Signal rightOnly = [](int channel, int i) {
-        return channel == 1 ? 0.5f * static_cast<float>(std::sin(0.05 * i)) : 0.0f;
-    };
+    const Signal rightOnly = [](int channel, int i)
+    { return channel == 1 ? 0.5f * static_cast<float>(std::sin(0.05 * i)) : 0.0f; };
 
     TessalyoxbloomAudioProcessor stereo;
     TessalyoxbloomAudioProcessor mono;
@@ -99,9 +98,9 @@ TEST(Chain, ClipperLimitsMagnitudesFromPoint97Up)
         float in;
         float out;
     };
-    const Case cases[] = { { 0.97f, 0.97f },  { 1.5f, 0.97f },     { -2.0f, -0.97f },
-                           { 0.95f, 0.95f },  { -0.96999f, -0.96999f }, { 0.0f, 0.0f },
-                           { 1e30f, 0.97f },  { -0.97f, -0.97f } };
+    const Case cases[] = { { 0.97f, 0.97f }, { 1.5f, 0.97f },          { -2.0f, -0.97f },
+                           { 0.95f, 0.95f }, { -0.96999f, -0.96999f }, { 0.0f, 0.0f },
+                           { 1e30f, 0.97f }, { -0.97f, -0.97f } };
     for (const auto& c : cases)
         EXPECT_EQ(safeClip(c.in), c.out) << c.in;
 }
@@ -145,9 +144,10 @@ namespace
 // samples; with Track off their outputs differ only by the output gain, so the ratio of the
 // two outputs is that gain's ramp, sample for sample. `beforePreparation` runs on both before
 // preparing, so their first targets hold without a fade-in.
-std::vector<double> outputGainRatio(double sampleRate, bool fadeIn,
-                                    const std::function<void(TessalyoxbloomAudioProcessor&)>& change,
-                                    int changeAt, int total)
+std::vector<double>
+outputGainRatio(double sampleRate, bool fadeIn,
+                const std::function<void(TessalyoxbloomAudioProcessor&)>& change, int changeAt,
+                int total)
 {
     TessalyoxbloomAudioProcessor processors[2];
     std::vector<float> outputs[2];
@@ -171,7 +171,9 @@ std::vector<double> outputGainRatio(double sampleRate, bool fadeIn,
 
     std::vector<double> ratio;
     for (size_t i = 0; i < outputs[0].size(); ++i)
-        ratio.push_back(std::abs(outputs[1][i]) > 1e-7f ? static_cast<double>(outputs[0][i]) / outputs[1][i] : std::nan(""));
+        ratio.push_back(std::abs(outputs[1][i]) > 1e-7f
+                            ? static_cast<double>(outputs[0][i]) / outputs[1][i]
+                            : std::nan(""));
     return ratio;
 }
 
@@ -197,7 +199,8 @@ TEST(Chain, OutputGainFadesInLinearlyOverTwentyMillisecondsAfterTheFirstPreparat
     {
         SCOPED_TRACE(sampleRate);
         const int rampLength = static_cast<int>(0.02 * sampleRate);
-        const auto ratio = outputGainRatio(sampleRate, true, [](auto&) {}, 0, 2 * rampLength);
+        const auto ratio = outputGainRatio(
+            sampleRate, true, [](auto&) {}, 0, 2 * rampLength);
         expectRamp(ratio, 0, rampLength, 0.0, 1.0);
     }
 }
@@ -210,7 +213,8 @@ TEST(Chain, AGainChangeRampsLinearlyFromTheOldValue)
         const int rampLength = static_cast<int>(0.02 * sampleRate);
         const int changeAt = 1024;
         const auto ratio = outputGainRatio(
-            sampleRate, false, [](auto& p) { setPlain(p, outputID, -6.0f); }, changeAt, changeAt + 2 * rampLength);
+            sampleRate, false, [](auto& p) { setPlain(p, outputID, -6.0f); }, changeAt,
+            changeAt + 2 * rampLength);
         expectRamp(ratio, changeAt, rampLength, 1.0, std::pow(10.0f, -6.0f * 0.05f));
     }
 }
@@ -231,7 +235,9 @@ TEST(Chain, InputGainFadesInAfterTheFirstPreparationToo)
     for (int i : { rampLength / 4, rampLength / 2, 3 * rampLength / 4 })
     {
         const double g = (i + 1.0) / rampLength;
-        EXPECT_NEAR(runs[0][static_cast<size_t>(i)] - runs[1][static_cast<size_t>(i)], 0.5 * g * g, 0.02 * 0.5 * g * g + 1e-3) << i;
+        EXPECT_NEAR(runs[0][static_cast<size_t>(i)] - runs[1][static_cast<size_t>(i)], 0.5 * g * g,
+                    0.02 * 0.5 * g * g + 1e-3)
+            << i;
     }
     EXPECT_NEAR(runs[0][1919] - runs[1][1919], 0.5, 0.01);
 }
@@ -308,8 +314,10 @@ TEST(Chain, HostBlocksOfAnyShapeAreProcessedCompletelyAndStayFinite)
         int delivered;
     };
     const Case cases[] = {
-        { "empty blocks", 256, 0 },      { "single samples", 256, 1 },
-        { "prime length", 256, 251 },    { "longer than prepared", 256, 1000 },
+        { "empty blocks", 256, 0 },
+        { "single samples", 256, 1 },
+        { "prime length", 256, 251 },
+        { "longer than prepared", 256, 1000 },
         { "much longer than prepared", 64, 4099 },
     };
 

@@ -12,14 +12,16 @@ TEST(Concurrency, AutomationOnAnotherThreadWhileProcessingIsRaceFreeAndFinite)
     prepare(processor, 48000.0, 256);
 
     std::atomic<bool> done{ false };
-    std::thread automation([&] {
-        juce::Random random(7);
-        const auto parameters = processor.getParameters();
-        for (int round = 0; round < 3000; ++round)
-            for (auto* p : parameters)
-                p->setValueNotifyingHost(random.nextFloat());
-        done = true;
-    });
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(7);
+            const auto parameters = processor.getParameters();
+            for (int round = 0; round < 3000; ++round)
+                for (auto* p : parameters)
+                    p->setValueNotifyingHost(random.nextFloat());
+            done = true;
+        });
 
     juce::AudioBuffer<float> buffer(2, 256);
     juce::MidiBuffer midi;

@@ -29,7 +29,11 @@ Measured driveSine(float age, double frequency, float amplitude)
     for (int block = 0; block < 47; ++block)
     {
         for (int i = 0; i < 1024; ++i, ++index)
-            buffer.setSample(0, i, amplitude * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency * static_cast<double>(index) / rate)));
+            buffer.setSample(
+                0, i,
+                amplitude
+                    * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency
+                                                  * static_cast<double>(index) / rate)));
         juce::AudioBuffer<float> input(buffer);
         stage.process(buffer, age);
 
@@ -63,7 +67,8 @@ TEST(DriveStage, AgeZeroDipsAboutHalfADecibelAt600HzAndIsFlatFarFromIt)
     const Case cases[] = { { 600.0, -0.4455, 0.02 }, { 10.0, 0.0, 0.06 }, { 20000.0, 0.0, 0.06 } };
 
     for (const auto& c : cases)
-        EXPECT_NEAR(gainDb(driveSine(0.0f, c.frequency, 0.5f)), c.expectedDb, c.tolerance) << c.frequency;
+        EXPECT_NEAR(gainDb(driveSine(0.0f, c.frequency, 0.5f)), c.expectedDb, c.tolerance)
+            << c.frequency;
 
     const double dip = gainDb(driveSine(0.0f, 600.0, 0.5f));
     for (double frequency : { 60.0, 6000.0 })
@@ -86,7 +91,8 @@ TEST(DriveStage, AtFullAgeTheOutputNeverExceedsTheSaturatorCeiling)
 TEST(DriveStage, MidRangeTonesSaturateMoreThanLowOrHighOnes)
 {
     // Compression: how much less than ten times the output a ten times louder input gives.
-    auto compression = [](double frequency) {
+    auto compression = [](double frequency)
+    {
         const auto quiet = driveSine(30.0f, frequency, 0.02f);
         const auto loud = driveSine(30.0f, frequency, 0.2f);
         return 10.0 * quiet.outputRms / loud.outputRms;

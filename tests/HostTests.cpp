@@ -106,10 +106,14 @@ TEST_F(HostedPlugin, ExposesNineAutomatableParametersWithIdsDerivedFromTheirName
         const char* defaultText;
     };
     const Expected expected[] = {
-        { "inputID", "Input", "0.00" },          { "outputID", "Output", "0.00" },
-        { "driveID", "Age", "30.00" },           { "hissVolumeID", "Hiss Volume", "0.00" },
-        { "dustVolumeID", "Dust Volume", "0.00" }, { "vinylLFOID", "Movement", "0.00" },
-        { "sourceModeID", "Track", "On" },       { "modeID", "Mono", "Off" },
+        { "inputID", "Input", "0.00" },
+        { "outputID", "Output", "0.00" },
+        { "driveID", "Age", "30.00" },
+        { "hissVolumeID", "Hiss Volume", "0.00" },
+        { "dustVolumeID", "Dust Volume", "0.00" },
+        { "vinylLFOID", "Movement", "0.00" },
+        { "sourceModeID", "Track", "On" },
+        { "modeID", "Mono", "Off" },
         { "safeClipID", "Clip", "On" },
     };
 
@@ -137,7 +141,7 @@ TEST_F(HostedPlugin, BusLayoutsMatchingMonoOrStereoAreAcceptedOthersRefused)
         accepted[name.upToFirstOccurrenceOf(" ", false, false)] = isAccepted;
 
     const std::map<juce::String, bool> expected{
-        { "stereo/stereo", true }, { "mono/mono", true },  { "mono/stereo", false },
+        { "stereo/stereo", true }, { "mono/mono", true }, { "mono/stereo", false },
         { "stereo/mono", false },  { "5.1/5.1", false },
     };
     EXPECT_EQ(accepted, expected);
@@ -160,9 +164,8 @@ TEST_F(HostedPlugin, StateSavedInOneInstanceRestoresInAnother)
         const char* name;
         const char* text;
     };
-    const Setting settings[] = { { "Input", "-6.5" },       { "Age", "12.25" },
-                                 { "Hiss Volume", "-20" },  { "Movement", "4" },
-                                 { "Mono", "On" },          { "Clip", "Off" } };
+    const Setting settings[] = { { "Input", "-6.5" }, { "Age", "12.25" }, { "Hiss Volume", "-20" },
+                                 { "Movement", "4" }, { "Mono", "On" },   { "Clip", "Off" } };
 
     for (const auto& s : settings)
     {

@@ -31,7 +31,8 @@ constexpr float sentinel = 1234.5f;
 std::vector<long> unwrittenPositions(double sampleRate, int blockSize, int numChannels, int blocks)
 {
     NoiseGenerator generator;
-    generator.prepare({ sampleRate, static_cast<juce::uint32>(blockSize), static_cast<juce::uint32>(numChannels) });
+    generator.prepare({ sampleRate, static_cast<juce::uint32>(blockSize),
+                        static_cast<juce::uint32>(numChannels) });
 
     std::vector<long> positions;
     juce::AudioBuffer<float> noise(numChannels, blockSize);
@@ -62,7 +63,9 @@ TEST(NoiseGenerator, CrackleCyclesLastTheirRateDependentLength)
     };
     // The first cycle lasts 20 ms of steps, less one at 96 kHz where the ramp's last step
     // lands within 0.001 of its target.
-    const Case cases[] = { { 48000.0, 960, 3597 }, { 44100.0, 882, 3297 }, { 96000.0, 1919, 7194 } };
+    const Case cases[] = { { 48000.0, 960, 3597 },
+                           { 44100.0, 882, 3297 },
+                           { 96000.0, 1919, 7194 } };
 
     for (const auto& c : cases)
     {
@@ -80,7 +83,8 @@ TEST(NoiseGenerator, CrackleCyclesLastTheirRateDependentLength)
 TEST(NoiseGenerator, MovementZeroLeavesTheHissSteadyAndMovementSwaysIt)
 {
     // Hiss up, dust down: the short-term level of the noise follows the hiss envelope.
-    auto envelopeSpread = [](float movement) {
+    auto envelopeSpread = [](float movement)
+    {
         TessalyoxbloomAudioProcessor processor;
         setPlain(processor, sourceModeID, 0.0f);
         setPlain(processor, driveID, 0.0f);
@@ -142,7 +146,8 @@ TEST(NoiseGenerator, EachBlockDrawsAnLfoRateBelowMovement)
 
 TEST(NoiseGenerator, FreshProcessorsFedTheSameWayProduceIdenticalOutput)
 {
-    auto render = [] {
+    auto render = []
+    {
         TessalyoxbloomAudioProcessor processor;
         setPlain(processor, vinylLFOID, 6.0f);
         setPlain(processor, dustVolumeID, 12.0f);

@@ -36,8 +36,10 @@ TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)
         int prepared;
         int delivered;
     };
-    const Step steps[] = { { 48000.0, 512, 512 }, { 96000.0, 128, 97 },   { 44100.0, 2048, 2048 },
-                           { 22050.0, 64, 1 },    { 48000.0, 512, 1500 }, { 384000.0, 4096, 4096 } };
+    const Step steps[] = {
+        { 48000.0, 512, 512 }, { 96000.0, 128, 97 },   { 44100.0, 2048, 2048 },
+        { 22050.0, 64, 1 },    { 48000.0, 512, 1500 }, { 384000.0, 4096, 4096 }
+    };
 
     TessalyoxbloomAudioProcessor processor;
     for (const auto& step : steps)
@@ -45,7 +47,8 @@ TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)
         SCOPED_TRACE(step.rate);
         prepare(processor, step.rate, step.prepared);
         EXPECT_EQ(processor.getNoiseBuffer().getNumSamples(), step.prepared);
-        const auto out = run(processor, sine(440.0, step.rate, 0.5f), 4 * step.delivered, step.delivered);
+        const auto out =
+            run(processor, sine(440.0, step.rate, 0.5f), 4 * step.delivered, step.delivered);
         expectFinite(out);
     }
 }

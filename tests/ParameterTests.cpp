@@ -65,8 +65,9 @@ TEST(Parameters, ContinuousRangesAreLinearWithAHundredthStep)
         float expected;
     };
     const Case cases[] = {
-        { "inputID", 0.5f, 0.0f },   { "driveID", 0.5f, 15.0f }, { "vinylLFOID", 0.5f, 5.0f },
-        { "hissVolumeID", 0.0f, -30.0f }, { "dustVolumeID", 1.0f, 30.0f },
+        { "inputID", 0.5f, 0.0f },       { "driveID", 0.5f, 15.0f },
+        { "vinylLFOID", 0.5f, 5.0f },    { "hissVolumeID", 0.0f, -30.0f },
+        { "dustVolumeID", 1.0f, 30.0f },
     };
 
     TessalyoxbloomAudioProcessor processor;

@@ -55,9 +55,9 @@ TEST(State, FreshSaveIsAParameterTreeWithOneParamPerParameterAndATrailingVariabl
         saved[child["id"].toString()] = static_cast<double>(child["value"]);
     }
     const std::map<juce::String, double> defaults{
-        { "inputID", 0.0 },      { "outputID", 0.0 },   { "driveID", 30.0 },
+        { "inputID", 0.0 },      { "outputID", 0.0 },     { "driveID", 30.0 },
         { "hissVolumeID", 0.0 }, { "dustVolumeID", 0.0 }, { "vinylLFOID", 0.0 },
-        { "sourceModeID", 1.0 }, { "modeID", 0.0 },     { "safeClipID", 1.0 },
+        { "sourceModeID", 1.0 }, { "modeID", 0.0 },       { "safeClipID", 1.0 },
     };
     EXPECT_EQ(saved, defaults);
 
@@ -124,7 +124,8 @@ TEST(State, ASaveRightAfterAChangeCarriesTheNewValue)
 
     const auto tree = parse(saveState(processor));
     EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "outputID")["value"]), 4.5f);
-    EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "safeClipID")["value"]), 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "safeClipID")["value"]),
+                    0.0f);
 }
 
 TEST(State, AParameterMissingFromTheStateKeepsItsValueAndSurvivesTheNextSave)
@@ -210,32 +211,41 @@ TEST(State, HostileCountsAreRejectedBeforeTheReaderTrustsThem)
         juce::MemoryBlock blob;
     };
     const Case cases[] = {
-        { "property count larger than the data", hostileBlob([](auto& out) { writeParamTreeStart(out, huge); }) },
-        { "child count larger than the data", hostileBlob([](auto& out) {
-              writeParamTreeStart(out, 0);
-              out.writeCompressedInt(huge);
-          }) },
-        { "binary property larger than the data", hostileBlob([](auto& out) {
-              writeParamTreeStart(out, 1);
-              out.writeString("blob");
-              out.writeCompressedInt(huge);
-              out.writeByte(8);
-          }) },
-        { "array property with more items than data", hostileBlob([](auto& out) {
-              writeParamTreeStart(out, 1);
-              out.writeString("list");
-              out.writeCompressedInt(5);
-              out.writeByte(7);
-              out.writeCompressedInt(huge);
-          }) },
-        { "nesting deep enough to exhaust the stack", hostileBlob([](auto& out) {
-              for (int i = 0; i < 200000; ++i)
-              {
-                  out.writeString("T");
-                  out.writeCompressedInt(0);
-                  out.writeCompressedInt(1);
-              }
-          }) },
+        { "property count larger than the data",
+          hostileBlob([](auto& out) { writeParamTreeStart(out, huge); }) },
+        { "child count larger than the data", hostileBlob(
+                                                  [](auto& out)
+                                                  {
+                                                      writeParamTreeStart(out, 0);
+                                                      out.writeCompressedInt(huge);
+                                                  }) },
+        { "binary property larger than the data", hostileBlob(
+                                                      [](auto& out)
+                                                      {
+                                                          writeParamTreeStart(out, 1);
+                                                          out.writeString("blob");
+                                                          out.writeCompressedInt(huge);
+                                                          out.writeByte(8);
+                                                      }) },
+        { "array property with more items than data", hostileBlob(
+                                                          [](auto& out)
+                                                          {
+                                                              writeParamTreeStart(out, 1);
+                                                              out.writeString("list");
+                                                              out.writeCompressedInt(5);
+                                                              out.writeByte(7);
+                                                              out.writeCompressedInt(huge);
+                                                          }) },
+        { "nesting deep enough to exhaust the stack", hostileBlob(
+                                                          [](auto& out)
+                                                          {
+                                                              for (int i = 0; i < 200000; ++i)
+                                                              {
+                                                                  out.writeString("T");
+                                                                  out.writeCompressedInt(0);
+                                                                  out.writeCompressedInt(1);
+                                                              }
+                                                          }) },
     };
 
     TessalyoxbloomAudioProcessor processor;

@@ -107,9 +107,9 @@ bool isPlain(const Header& header)
 {
     const bool rgb = header.colourType == PNG_COLOR_TYPE_RGB && !header.hasTransparency;
     const bool rgba = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    return (rgb || rgba) && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE &&
-           header.width > 0 && header.height > 0 && header.width <= 0x4000 &&
-           header.height <= 0x40000;
+    return (rgb || rgba) && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE
+           && header.width > 0 && header.height > 0 && header.width <= 0x4000
+           && header.height <= 0x40000;
 }
 
 juce::Image readPlain(png_structp png, png_infop info, const Header& header)
@@ -123,9 +123,9 @@ juce::Image readPlain(png_structp png, png_infop info, const Header& header)
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
         adviseHugePages(pixels.data, pixels.size);
-        complete = pixels.pixelStride == (hasAlpha ? 4 : 3) &&
-                   readRows(png, info, pixels.data, static_cast<size_t>(pixels.lineStride),
-                            header.width, header.height, hasAlpha);
+        complete = pixels.pixelStride == (hasAlpha ? 4 : 3)
+                   && readRows(png, info, pixels.data, static_cast<size_t>(pixels.lineStride),
+                               header.width, header.height, hasAlpha);
     }
     return complete ? image : juce::Image();
 }

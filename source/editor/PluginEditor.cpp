@@ -61,9 +61,10 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
                       juce::Slider::RotaryVerticalDrag, effectDials, effectAttachments);
     createToggleGroup();
 
-    vuMeter.setImages(cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
-                      cachedPicture({ BinaryData::scale_vumeter_png, BinaryData::scale_vumeter_pngSize }),
-                      cachedPicture({ BinaryData::VU_meter_back_png, BinaryData::VU_meter_back_pngSize }));
+    vuMeter.setImages(
+        cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
+        cachedPicture({ BinaryData::scale_vumeter_png, BinaryData::scale_vumeter_pngSize }),
+        cachedPicture({ BinaryData::VU_meter_back_png, BinaryData::VU_meter_back_pngSize }));
     addAndMakeVisible(vuMeter);
 
     startTimer(meterRefreshMilliseconds);
@@ -147,9 +148,8 @@ void TessalyoxbloomAudioProcessorEditor::mouseExit(const juce::MouseEvent& event
 void TessalyoxbloomAudioProcessorEditor::showDescriptionFor(const juce::Component* component,
                                                             bool entering)
 {
-    const auto show = [&](const juce::String& text) {
-        descriptionLabel.setText(entering ? text : juce::String(), juce::dontSendNotification);
-    };
+    const auto show = [&](const juce::String& text)
+    { descriptionLabel.setText(entering ? text : juce::String(), juce::dontSendNotification); };
 
     for (int i = 0; i < effectDials.size(); ++i)
         if (component == effectDials[i])
@@ -176,7 +176,8 @@ void TessalyoxbloomAudioProcessorEditor::resized()
 
     header.setBounds(layout.header);
     descriptionLabel.setBounds(layout.descriptionLabel);
-    descriptionLabel.setFont(juce::Font("Helvetica", layout.descriptionFontHeight, juce::Font::bold));
+    descriptionLabel.setFont(
+        juce::Font("Helvetica", layout.descriptionFontHeight, juce::Font::bold));
 
     for (int i = 0; i < gainFaders.size() && i < static_cast<int>(layout.gainFaders.size()); ++i)
     {
@@ -190,7 +191,8 @@ void TessalyoxbloomAudioProcessorEditor::resized()
         effectDials[i]->setTextBoxStyle(juce::Slider::TextBoxBelow, false,
                                         layout.effectTextBoxWidth, textBoxHeight);
     }
-    for (int i = 0; i < toggleButtons.size() && i < static_cast<int>(layout.toggleButtons.size()); ++i)
+    for (int i = 0; i < toggleButtons.size() && i < static_cast<int>(layout.toggleButtons.size());
+         ++i)
         toggleButtons[i]->setBounds(layout.toggleButtons[static_cast<size_t>(i)]);
 
     vuMeter.setBounds(layout.vuMeter);

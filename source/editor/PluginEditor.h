@@ -27,7 +27,10 @@ public:
     // Read access for tests and tools.
     const juce::OwnedArray<tessaly_gui::ImageFader>& getGainFaders() const { return gainFaders; }
     const juce::OwnedArray<tessaly_gui::ImageFader>& getEffectDials() const { return effectDials; }
-    const juce::OwnedArray<tessaly_gui::ImageButton>& getToggleButtons() const { return toggleButtons; }
+    const juce::OwnedArray<tessaly_gui::ImageButton>& getToggleButtons() const
+    {
+        return toggleButtons;
+    }
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
 

@@ -10,7 +10,8 @@ constexpr float dustOutputCutoffHz = 100.0f;
 constexpr float hissCutoffHz = 7000.0f;
 
 // Rise per cycle of the crackle ramp, spread over 3 ms of samples (bit pattern 0x3D23D710).
-const float crackleCycleRise = [] {
+const float crackleCycleRise = []
+{
     const juce::uint32 bits = 0x3D23D710u;
     float value;
     std::memcpy(&value, &bits, sizeof(value));
@@ -110,7 +111,8 @@ void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettin
             if (crackleRamp.value >= 1.0f)
                 continue;
 
-            const double hiss = static_cast<double>(hissFilter.processSample(channel, white)) * 0.01;
+            const double hiss =
+                static_cast<double>(hissFilter.processSample(channel, white)) * 0.01;
             const float dust = dustOutputFilter.processSample(channel, crackle);
             vinylLFO.processSample(0.0f);
 

@@ -25,8 +25,10 @@ namespace
 FloatParameterDefinition linearDecimal(const juce::String& id, const juce::String& name, float min,
                                        float max, float defaultValue)
 {
-    return { id,  name, min, max, defaultValue, FloatParameterDefinition::linear,
-             0.0f, FloatParameterDefinition::decimal };
+    return { id,           name,
+             min,          max,
+             defaultValue, FloatParameterDefinition::linear,
+             0.0f,         FloatParameterDefinition::decimal };
 }
 } // namespace
 

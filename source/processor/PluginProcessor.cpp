@@ -89,9 +89,9 @@ TessalyoxbloomAudioProcessor::createParameterLayout() const
 
         juce::NormalisableRange<float> range(definition.min, definition.max, 0.0f, 1.0f);
         if (definition.skewMode == FloatParameterDefinition::skewedAroundCentre)
-            range.skew = static_cast<float>(
-                std::log(0.5) / std::log((definition.centre - definition.min)
-                                         / (definition.max - definition.min)));
+            range.skew = static_cast<float>(std::log(0.5)
+                                            / std::log((definition.centre - definition.min)
+                                                       / (definition.max - definition.min)));
 
         using Parameter = juce::AudioProcessorValueTreeState::Parameter;
         parameters.push_back(std::make_unique<Parameter>(
@@ -132,7 +132,8 @@ const juce::String TessalyoxbloomAudioProcessor::getName() const
 }
 
 //==============================================================================
-void TessalyoxbloomAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+void TessalyoxbloomAudioProcessor::prepareToPlay(double sampleRate,
+                                                 int maximumExpectedSamplesPerBlock)
 {
     // Hosts set these before preparing; doing it here as well keeps getSampleRate(), which
     // times the crackle, equal to the prepared rate for any caller.
@@ -142,7 +143,8 @@ void TessalyoxbloomAudioProcessor::prepareToPlay(double sampleRate, int maximumE
     applyPendingUpdate();
 
     const auto numChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
-    processSpec = { sampleRate, static_cast<juce::uint32>(juce::jmax(0, maximumExpectedSamplesPerBlock)),
+    processSpec = { sampleRate,
+                    static_cast<juce::uint32>(juce::jmax(0, maximumExpectedSamplesPerBlock)),
                     static_cast<juce::uint32>(numChannels) };
 
     noiseGenerator.prepare(processSpec);
@@ -153,7 +155,8 @@ void TessalyoxbloomAudioProcessor::prepareToPlay(double sampleRate, int maximumE
         gain->setRampDurationSeconds(gainRampSeconds);
     }
 
-    noiseBuffer.setSize(numChannels, static_cast<int>(processSpec.maximumBlockSize), false, true, false);
+    noiseBuffer.setSize(numChannels, static_cast<int>(processSpec.maximumBlockSize), false, true,
+                        false);
     outputLevel.reset(sampleRate, levelFallSeconds);
     driveStage.prepare(processSpec);
 
@@ -190,7 +193,8 @@ void TessalyoxbloomAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer
     applyPendingUpdate();
 
     // Channels beyond the prepared count have no filter state or noise: silence them.
-    const int numChannels = juce::jmin(buffer.getNumChannels(), static_cast<int>(processSpec.numChannels));
+    const int numChannels =
+        juce::jmin(buffer.getNumChannels(), static_cast<int>(processSpec.numChannels));
     for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
 
@@ -201,7 +205,8 @@ void TessalyoxbloomAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer
     do
     {
         const int length = juce::jmin(chunkLength, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), numChannels, start, length);
+        juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), numChannels, start,
+                                       length);
         processChunk(chunk);
         start += length;
     } while (start < buffer.getNumSamples());
@@ -374,8 +379,10 @@ void TessalyoxbloomAudioProcessor::setStateInformation(const void* data, int siz
     repairParameterChildren(tree);
     treeState.replaceState(tree);
 
-    windowWidth = static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
-    windowHeight = static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
+    windowWidth =
+        static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
+    windowHeight =
+        static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
 }
 
 // A parameter that the loaded tree does not name keeps its current value. The framework would
@@ -398,7 +405,8 @@ void TessalyoxbloomAudioProcessor::repairParameterChildren(juce::ValueTree& tree
                 continue;
 
             named = true;
-            if (child.hasProperty(valueProperty) && std::isnan(static_cast<double>(child[valueProperty])))
+            if (child.hasProperty(valueProperty)
+                && std::isnan(static_cast<double>(child[valueProperty])))
                 child.setProperty(valueProperty, currentValue, nullptr);
         }
 
@@ -408,7 +416,8 @@ void TessalyoxbloomAudioProcessor::repairParameterChildren(juce::ValueTree& tree
         juce::ValueTree child(paramType);
         child.setProperty(idProperty, ranged->paramID, nullptr);
         child.setProperty(valueProperty, currentValue, nullptr);
-        tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1, nullptr);
+        tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1,
+                      nullptr);
     }
 }
 

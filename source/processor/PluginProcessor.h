@@ -45,7 +45,8 @@ public:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     // Recomputes the gains' targets and the drive filter's resonance from the parameters. Runs on
-    // whichever thread changed a parameter; the audio thread picks the results up at its next block.
+    // whichever thread changed a parameter; the audio thread picks the results up at its next
+    // block.
     virtual void updateParameters();
 
     // The smoothed peak of the output, in decibels (never below -100), for the editor's meter.

@@ -10,7 +10,10 @@ namespace
 class SafetyCheck
 {
 public:
-    SafetyCheck(const void* data, size_t numBytes) : input(data, numBytes, false) {}
+    SafetyCheck(const void* data, size_t numBytes)
+        : input(data, numBytes, false)
+    {
+    }
 
     bool run()
     {

@@ -26,12 +26,12 @@ Settings settingsLoud()
 {
     // Every sample reaches the clipper above 0.97, so the level is exact despite the noise.
     return { { { inputID, 12.0f },
-                               { outputID, 6.0f },
-                               { driveID, 12.0f },
-                               { hissVolumeID, -10.0f },
-                               { dustVolumeID, 20.0f },
-                               { vinylLFOID, 7.5f },
-                               { modeID, 1.0f } },
+               { outputID, 6.0f },
+               { driveID, 12.0f },
+               { hissVolumeID, -10.0f },
+               { dustVolumeID, 20.0f },
+               { vinylLFOID, 7.5f },
+               { modeID, 1.0f } },
              2.0f };
 }
 
@@ -63,7 +63,8 @@ Rendered render(const Settings& settings)
     editor->timerCallback();
 
     Rendered result;
-    result.image = editor->createComponentSnapshot(editor->getLocalBounds()).convertedToFormat(juce::Image::RGB);
+    result.image = editor->createComponentSnapshot(editor->getLocalBounds())
+                       .convertedToFormat(juce::Image::RGB);
     const char* dials[] = { "Age", "Hiss Volume", "Dust Volume", "Movement" };
     for (int i = 0; i < 4; ++i)
         result.regions[dials[i]] = editor->getEffectDials()[i]->getBounds();
@@ -105,10 +106,12 @@ int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<in
 
 TEST(EditorScreenshot, TheHostedEditorShowsEachControlAtItsParameterValue)
 {
-    const auto captures = std::map<juce::String, juce::Image>{ { "defaults", screenshot("defaults-silent.png") },
-                                                               { "loud", screenshot("settings-loud.png") } };
-    const auto expected = std::map<juce::String, Rendered>{ { "defaults", render(defaultsSilent()) },
-                                                            { "loud", render(settingsLoud()) } };
+    const auto captures =
+        std::map<juce::String, juce::Image>{ { "defaults", screenshot("defaults-silent.png") },
+                                             { "loud", screenshot("settings-loud.png") } };
+    const auto expected =
+        std::map<juce::String, Rendered>{ { "defaults", render(defaultsSilent()) },
+                                          { "loud", render(settingsLoud()) } };
 
     for (const auto& [name, capture] : captures)
     {
@@ -127,7 +130,8 @@ TEST(EditorScreenshot, TheHostedEditorShowsEachControlAtItsParameterValue)
             EXPECT_LT(matching, 0.25) << control;
             if (control != "Track" && control != "Clip")
             {
-                EXPECT_GT(difference(capture, other.image, region), 4.0 * matching + 0.3) << control;
+                EXPECT_GT(difference(capture, other.image, region), 4.0 * matching + 0.3)
+                    << control;
             }
         }
     }

@@ -21,7 +21,8 @@ std::unique_ptr<Editor> openEditor(TessalyoxbloomAudioProcessor& processor)
 
 float displayWidth()
 {
-    return static_cast<float>(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getWidth());
+    return static_cast<float>(
+        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getWidth());
 }
 } // namespace
 
@@ -56,9 +57,11 @@ TEST(EditorWindow, ReopensAtTheStoredSizeOrACorrectedOne)
     };
     const Case cases[] = {
         { "stored 3:2 size", 1200.0f, 800.0f, 1200, 800 },
-        { "never stored", 0.0f, 500.0f, static_cast<int>(rules.defaultWidth), static_cast<int>(rules.defaultHeight) },
+        { "never stored", 0.0f, 500.0f, static_cast<int>(rules.defaultWidth),
+          static_cast<int>(rules.defaultHeight) },
         { "larger than the limits", 5000.0f, 3000.0f, rules.maximumWidth, rules.maximumHeight },
-        { "smaller than the limits", 300.0f, 200.0f, rules.minimumWidth, static_cast<int>(rules.minimumWidth / 1.5) },
+        { "smaller than the limits", 300.0f, 200.0f, rules.minimumWidth,
+          static_cast<int>(rules.minimumWidth / 1.5) },
     };
 
     for (const auto& c : cases)
@@ -147,7 +150,8 @@ namespace
 class OnScreenEditor
 {
 public:
-    explicit OnScreenEditor(TessalyoxbloomAudioProcessor& processor) : editor(openEditor(processor))
+    explicit OnScreenEditor(TessalyoxbloomAudioProcessor& processor)
+        : editor(openEditor(processor))
     {
         editor->setSize(1200, 800);
         editor->addToDesktop(0);
@@ -159,13 +163,16 @@ public:
     void moveTo(const juce::Component& target, juce::Point<int> offsetInTarget)
     {
         const auto position = editor->getLocalPoint(&target, offsetInTarget).toFloat();
-        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                            juce::MouseInputSource::defaultPressure,
+        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                                            position, {}, juce::MouseInputSource::defaultPressure,
                                             juce::MouseInputSource::defaultOrientation,
                                             juce::Time::currentTimeMillis());
     }
 
-    void moveTo(const juce::Component& target) { moveTo(target, target.getLocalBounds().getCentre()); }
+    void moveTo(const juce::Component& target)
+    {
+        moveTo(target, target.getLocalBounds().getCentre());
+    }
 
     juce::String description() const { return editor->getDescriptionLabel().getText(); }
 
@@ -186,21 +193,23 @@ TEST(EditorWindow, HoverShowsTheDescriptionOfTheControlUnderThePointer)
     EXPECT_EQ(screen.description(), "");
 
     screen.moveTo(hiss, { hiss.getWidth() / 2, hiss.getHeight() / 3 });
-    EXPECT_EQ(screen.description(),
-              "Controls the volume of synthesized noise modeling the hiss of tape and vintage audio equiptment.");
+    EXPECT_EQ(screen.description(), "Controls the volume of synthesized noise modeling the hiss of "
+                                    "tape and vintage audio equiptment.");
 
     screen.moveTo(editor.getVUMeter());
     EXPECT_EQ(screen.description(), "");
 
     screen.moveTo(output, { output.getWidth() / 2, output.getHeight() / 3 });
-    EXPECT_EQ(screen.description(), "Controls the volume of the signal coming out of the plugin (master volume).");
+    EXPECT_EQ(screen.description(),
+              "Controls the volume of the signal coming out of the plugin (master volume).");
 
     // The fader's text box is a child of the fader: moving onto it counts as leaving the fader.
     screen.moveTo(output, { output.getWidth() / 2, output.getHeight() - 4 });
     EXPECT_EQ(screen.description(), "");
 
     screen.moveTo(mono.getButton());
-    EXPECT_EQ(screen.description(), "Sums the signal to mono in case you REALLY want that old-school recording vibe.");
+    EXPECT_EQ(screen.description(),
+              "Sums the signal to mono in case you REALLY want that old-school recording vibe.");
 }
 
 TEST(EditorWindow, TheMeterFollowsThePublishedLevel)
@@ -209,8 +218,10 @@ TEST(EditorWindow, TheMeterFollowsThePublishedLevel)
     prepare(processor, 48000.0, 480);
     auto editor = openEditor(processor);
     auto& slider = editor->getVUMeter().getMeterSlider();
-    auto frame = [&] {
-        return tessaly_gui::frameIndexFor(129, static_cast<float>(slider.valueToProportionOfLength(slider.getValue())));
+    auto frame = [&]
+    {
+        return tessaly_gui::frameIndexFor(
+            129, static_cast<float>(slider.valueToProportionOfLength(slider.getValue())));
     };
 
     editor->timerCallback();

@@ -20,7 +20,8 @@ std::vector<float> parameterValues(TessalyoxbloomAudioProcessor& processor)
 void writeSeeds(const juce::File& folder)
 {
     folder.createDirectory();
-    const auto save = [&](TessalyoxbloomAudioProcessor& processor, const char* name) {
+    const auto save = [&](TessalyoxbloomAudioProcessor& processor, const char* name)
+    {
         juce::MemoryBlock block;
         processor.getStateInformation(block);
         folder.getChildFile(name).replaceWithData(block.getData(), block.getSize());

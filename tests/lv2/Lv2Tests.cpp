@@ -66,8 +66,8 @@ juce::AudioProcessorParameter& parameterNamed(juce::AudioProcessor& processor,
 TEST(Lv2Bundle, ManifestNamesThePluginByItsAbsoluteUri)
 {
     const auto manifest = lv2Bundle().getChildFile("manifest.ttl").loadFileAsString();
-    EXPECT_TRUE(manifest.contains("<" + pluginUri +
-                                  ">\n\ta lv2:Plugin ;\n\tlv2:binary <libtessaly-oxbloom.so> ;"))
+    EXPECT_TRUE(manifest.contains("<" + pluginUri
+                                  + ">\n\ta lv2:Plugin ;\n\tlv2:binary <libtessaly-oxbloom.so> ;"))
         << manifest;
     EXPECT_TRUE(lv2Bundle().getChildFile("libtessaly-oxbloom.so").existsAsFile());
     const auto dsp = lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
@@ -165,9 +165,9 @@ TEST_F(Lv2Host, ProcessesAudioExactlyAsTheVst3Does)
             for (int i = 0; i < blockSize; ++i)
             {
                 const double t = (block * blockSize + i) / rate;
-                const auto sample =
-                    static_cast<float>(0.4 * std::sin(juce::MathConstants<double>::twoPi *
-                                                      (150.0 + 200.0 * channel) * t));
+                const auto sample = static_cast<float>(
+                    0.4
+                    * std::sin(juce::MathConstants<double>::twoPi * (150.0 + 200.0 * channel) * t));
                 vst3Buffer.setSample(channel, i, sample);
                 lv2Buffer.setSample(channel, i, sample);
             }

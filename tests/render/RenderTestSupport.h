@@ -75,10 +75,10 @@ inline juce::AudioBuffer<float> testSignal(int numChannels, int numSamples, doub
         {
             const double t = i / sampleRate;
             const double swell = 0.3 + 0.2 * std::sin(juce::MathConstants<double>::twoPi * 1.5 * t);
-            buffer.setSample(
-                channel, i,
-                static_cast<float>(swell * std::sin(juce::MathConstants<double>::twoPi *
-                                                    (220.0 * (channel + 1)) * t)));
+            buffer.setSample(channel, i,
+                             static_cast<float>(swell
+                                                * std::sin(juce::MathConstants<double>::twoPi
+                                                           * (220.0 * (channel + 1)) * t)));
         }
     return buffer;
 }

@@ -38,8 +38,11 @@ inline Signal silence()
 
 inline Signal sine(double frequency, double rate, float amplitude)
 {
-    return [=](int, int i) {
-        return amplitude * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency * i / rate));
+    return [=](int, int i)
+    {
+        return amplitude
+               * static_cast<float>(
+                   std::sin(juce::MathConstants<double>::twoPi * frequency * i / rate));
     };
 }
 
@@ -49,8 +52,9 @@ inline Signal constant(float value)
 }
 
 // Runs `total` samples of a signal through in blocks, returning each channel's output.
-inline std::vector<std::vector<float>> run(TessalyoxbloomAudioProcessor& processor, const Signal& signal,
-                                           int total, int blockSize, int numChannels = 2)
+inline std::vector<std::vector<float>> run(TessalyoxbloomAudioProcessor& processor,
+                                           const Signal& signal, int total, int blockSize,
+                                           int numChannels = 2)
 {
     std::vector<std::vector<float>> out(static_cast<size_t>(numChannels));
     juce::AudioBuffer<float> buffer(numChannels, blockSize);
@@ -67,7 +71,8 @@ inline std::vector<std::vector<float>> run(TessalyoxbloomAudioProcessor& process
 
         for (int c = 0; c < numChannels; ++c)
             out[static_cast<size_t>(c)].insert(out[static_cast<size_t>(c)].end(),
-                                               buffer.getReadPointer(c), buffer.getReadPointer(c) + n);
+                                               buffer.getReadPointer(c),
+                                               buffer.getReadPointer(c) + n);
     }
     return out;
 }

@@ -9,7 +9,8 @@ int main(int argc, char** argv)
 
     // JUCE installs its X error handlers only when it believes an application is running;
     // without them Xlib exits on the first harmless error of a window's life.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return nullptr; };
 
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

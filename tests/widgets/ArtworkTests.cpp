@@ -122,8 +122,8 @@ TEST(Artwork, KnobPointerSweepsTheRotarySliderArc)
         const auto other = (frame + 128) % 256;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                if (isBright(strip.getPixelAt(x, frame * size + y)) &&
-                    !isBright(strip.getPixelAt(x, other * size + y)))
+                if (isBright(strip.getPixelAt(x, frame * size + y))
+                    && !isBright(strip.getPixelAt(x, other * size + y)))
                 {
                     sum += { (double)x, (double)y };
                     ++count;
@@ -143,8 +143,8 @@ TEST(Artwork, KnobPointerSweepsTheRotarySliderArc)
     // either end, over half the spread, is (1 + cos 36) / sin 36.
     const auto ratio = (minimum.y - top.y) / ((maximum.x - minimum.x) * 0.5);
     EXPECT_NEAR(ratio,
-                (1.0 + std::cos(juce::degreesToRadians(36.0))) /
-                    std::sin(juce::degreesToRadians(36.0)),
+                (1.0 + std::cos(juce::degreesToRadians(36.0)))
+                    / std::sin(juce::degreesToRadians(36.0)),
                 0.25);
 }
 

@@ -29,8 +29,8 @@ int countPixels(const juce::Image& image, juce::Rectangle<int> area,
 bool isInkOf(juce::Colour c, juce::Colour ink)
 {
     const auto near = [](juce::uint8 a, juce::uint8 b) { return std::abs((int)a - (int)b) <= 6; };
-    return c.getAlpha() > 40 && near(c.getRed(), ink.getRed()) &&
-           near(c.getGreen(), ink.getGreen()) && near(c.getBlue(), ink.getBlue());
+    return c.getAlpha() > 40 && near(c.getRed(), ink.getRed()) && near(c.getGreen(), ink.getGreen())
+           && near(c.getBlue(), ink.getBlue());
 }
 
 bool isWhitesmokeInk(juce::Colour c)

@@ -6,8 +6,8 @@ namespace artwork
 
 float hashNoise(int x, int y, int seed)
 {
-    auto h = (juce::uint32)x * 0x8da6b343u ^ (juce::uint32)y * 0xd8163841u ^
-             (juce::uint32)seed * 0xcb1ab31fu;
+    auto h = (juce::uint32)x * 0x8da6b343u ^ (juce::uint32)y * 0xd8163841u
+             ^ (juce::uint32)seed * 0xcb1ab31fu;
     h ^= h >> 16;
     h *= 0x7feb352du;
     h ^= h >> 15;

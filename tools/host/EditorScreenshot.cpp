@@ -8,7 +8,8 @@ namespace
 class CaptureSession : private juce::Timer
 {
 public:
-    CaptureSession(juce::AudioPluginInstance& pluginInstance, const ScreenshotOptions& captureOptions)
+    CaptureSession(juce::AudioPluginInstance& pluginInstance,
+                   const ScreenshotOptions& captureOptions)
         : instance(pluginInstance)
         , options(captureOptions)
         , buffer(2, instance.getBlockSize())
@@ -42,7 +43,8 @@ private:
     {
         processAudio();
 
-        if (juce::Time::getMillisecondCounter() - startTime < static_cast<juce::uint32>(options.settleMilliseconds))
+        if (juce::Time::getMillisecondCounter() - startTime
+            < static_cast<juce::uint32>(options.settleMilliseconds))
             return;
 
         stopTimer();
@@ -73,7 +75,8 @@ private:
 
         const auto windowId = juce::String(static_cast<juce::int64>(
             reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
-        const auto dump = options.output.getSiblingFile(options.output.getFileNameWithoutExtension() + ".xwd");
+        const auto dump =
+            options.output.getSiblingFile(options.output.getFileNameWithoutExtension() + ".xwd");
 
         // Fixed programs, and arguments passed as a list: nothing here goes through a shell.
         if (!runTool({ "/usr/bin/xwd", "-silent", "-id", windowId, "-out", dump.getFullPathName() })

@@ -32,7 +32,10 @@ std::array<juce::uint32, 4> classIdWords(const Steinberg::TUID cid)
 
 juce::String hexWord(juce::uint32 word)
 {
-    return "0x" + juce::String::toHexString(static_cast<juce::int64>(word)).paddedLeft('0', 8).toUpperCase();
+    return "0x"
+           + juce::String::toHexString(static_cast<juce::int64>(word))
+                 .paddedLeft('0', 8)
+                 .toUpperCase();
 }
 
 juce::String describeLayout(const juce::AudioProcessor::BusesLayout& layout)
@@ -184,7 +187,8 @@ std::unique_ptr<juce::AudioPluginInstance> Host::load(const juce::File& bundle, 
 std::vector<LayoutCase> standardLayoutCases()
 {
     using Set = juce::AudioChannelSet;
-    const auto layout = [](Set in, Set out) {
+    const auto layout = [](Set in, Set out)
+    {
         juce::AudioProcessor::BusesLayout result;
         result.inputBuses.add(in);
         result.outputBuses.add(out);

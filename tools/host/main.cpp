@@ -19,8 +19,8 @@ constexpr auto usage = R"(usage:
                                             signal of amplitude LEVEL plays, and capture it
 )";
 
-std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle, double rate,
-                                                        int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle,
+                                                        double rate, int blockSize)
 {
     juce::String error;
     auto instance = host.load(bundle, rate, blockSize, error);
@@ -58,7 +58,10 @@ int process(Host& host, const juce::File& bundle, int blocks)
     {
         for (int i = 0; i < blockSize; ++i, phase += 440.0 / rate)
             for (int c = 0; c < 2; ++c)
-                buffer.setSample(c, i, 0.25f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * phase)));
+                buffer.setSample(
+                    c, i,
+                    0.25f
+                        * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * phase)));
 
         instance->processBlock(buffer, midi);
         std::cout << "block " << b << ": peak L " << buffer.getMagnitude(0, 0, blockSize)
@@ -85,7 +88,8 @@ bool applySettings(juce::AudioProcessor& instance, const juce::StringArray& sett
     return true;
 }
 
-int save(Host& host, const juce::File& bundle, const juce::File& file, const juce::StringArray& settings)
+int save(Host& host, const juce::File& bundle, const juce::File& file,
+         const juce::StringArray& settings)
 {
     auto instance = loadOrReport(host, bundle, 48000.0, 512);
     if (instance == nullptr)
@@ -164,7 +168,8 @@ int run(const juce::StringArray& args)
         juce::StringArray settings;
         for (int i = 3; i < args.size(); ++i)
             settings.add(args[i]);
-        return save(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), settings);
+        return save(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]),
+                    settings);
     }
     if (command == "screenshot" && args.size() >= 3)
     {
@@ -175,8 +180,9 @@ int run(const juce::StringArray& args)
         juce::StringArray settings;
         for (int i = next; i < args.size(); ++i)
             settings.add(args[i]);
-        return screenshot(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]),
-                          level, settings);
+        return screenshot(host, bundle,
+                          juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), level,
+                          settings);
     }
     if (command == "load" && args.size() >= 3)
         return load(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]));
@@ -189,7 +195,8 @@ int run(const juce::StringArray& args)
 int main(int argc, char* argv[])
 {
     // Lets JUCE install its X error handlers, so a harmless X error cannot end the program.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -34,8 +34,8 @@ juce::AudioFormat& AudioFiles::formatFor(const juce::File& file)
     if (auto* format = formats.findFormatForFileExtension(file.getFileExtension()))
         return *format;
 
-    throw RenderError("cannot write '" + file.getFileName().toStdString() +
-                      "': the output name must end in .wav, .aiff, .aif or .flac");
+    throw RenderError("cannot write '" + file.getFileName().toStdString()
+                      + "': the output name must end in .wav, .aiff, .aif or .flac");
 }
 
 std::unique_ptr<juce::AudioFormatWriter>
@@ -49,9 +49,9 @@ AudioFiles::createWriter(juce::AudioFormat& format, std::unique_ptr<juce::Output
     std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(
         rawStream, sampleRate, static_cast<unsigned int>(numChannels), bits, {}, 0));
     if (writer == nullptr)
-        throw RenderError(format.getFormatName().toStdString() + " cannot store " +
-                          std::to_string(numChannels) + " channels at " + std::to_string(bits) +
-                          " bits");
+        throw RenderError(format.getFormatName().toStdString() + " cannot store "
+                          + std::to_string(numChannels) + " channels at " + std::to_string(bits)
+                          + " bits");
 
     stream.release(); // the writer owns the stream now
     return writer;

@@ -111,8 +111,8 @@ void drawWaveform(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<
     for (int x = 0; x < area.getWidth(); ++x)
     {
         const int from = static_cast<int>(static_cast<juce::int64>(samples) * x / area.getWidth());
-        const int to = juce::jmax(from + 1, static_cast<int>(static_cast<juce::int64>(samples) *
-                                                             (x + 1) / area.getWidth()));
+        const int to = juce::jmax(from + 1, static_cast<int>(static_cast<juce::int64>(samples)
+                                                             * (x + 1) / area.getWidth()));
         float low = 0.0f, high = 0.0f;
         double sumOfSquares = 0.0;
         for (int channel = 0; channel < panel.audio.getNumChannels(); ++channel)
@@ -148,10 +148,10 @@ void drawSpectrogram(juce::Graphics& g, const PicturePanel& panel, juce::Rectang
     {
         // Each row shows the loudest bin between its edges (or the nearest bin when they
         // fall inside one), so narrow tones stay visible at high frequencies.
-        const double upper = frequencyAtRow(row, area.getHeight()) *
-                             std::pow(highestHz / lowestHz, 0.5 / area.getHeight());
-        const double lower = frequencyAtRow(row, area.getHeight()) *
-                             std::pow(lowestHz / highestHz, 0.5 / area.getHeight());
+        const double upper = frequencyAtRow(row, area.getHeight())
+                             * std::pow(highestHz / lowestHz, 0.5 / area.getHeight());
+        const double lower = frequencyAtRow(row, area.getHeight())
+                             * std::pow(lowestHz / highestHz, 0.5 / area.getHeight());
         const int firstBin = juce::jlimit(0, spectrum.numBins - 1,
                                           static_cast<int>(std::floor(lower / spectrum.binHz)));
         const int lastBin = juce::jlimit(firstBin, spectrum.numBins - 1,
@@ -213,11 +213,11 @@ void drawPanel(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<int
                               : juce::String("silent");
     g.setColour(dimText);
     g.setFont(pictureFont(14.0f, false));
-    g.drawText(juce::String(juce::roundToInt(panel.sampleRate)) + " Hz, " +
-                   (panel.audio.getNumChannels() == 1
-                        ? juce::String("mono")
-                        : juce::String(panel.audio.getNumChannels()) + " channels") +
-                   ", " + juce::String(seconds, 1) + " s, peak " + peakText,
+    g.drawText(juce::String(juce::roundToInt(panel.sampleRate)) + " Hz, "
+                   + (panel.audio.getNumChannels() == 1
+                          ? juce::String("mono")
+                          : juce::String(panel.audio.getNumChannels()) + " channels")
+                   + ", " + juce::String(seconds, 1) + " s, peak " + peakText,
                titleArea, juce::Justification::centredLeft);
 
     area.removeFromLeft(axisWidth);
@@ -259,8 +259,8 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
         panels[i].audio = files.readAll(inputs[i], panels[i].sampleRate);
         panels[i].title = titles[i].isNotEmpty() ? titles[i] : inputs[i].getFileName();
         if (isSameFile(png, inputs[i]))
-            throw RenderError("the picture would overwrite its input '" +
-                              inputs[i].getFullPathName().toStdString() + "'");
+            throw RenderError("the picture would overwrite its input '"
+                              + inputs[i].getFullPathName().toStdString() + "'");
     }
 
     const auto image = drawComparison(panels[0], panels[1]);
@@ -269,8 +269,8 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
         auto stream = output.createStream();
         juce::PNGImageFormat format;
         if (!format.writeImageToStream(image, *stream))
-            throw RenderError("cannot write the picture '" + png.getFullPathName().toStdString() +
-                              "'");
+            throw RenderError("cannot write the picture '" + png.getFullPathName().toStdString()
+                              + "'");
     }
     output.commit();
 }

@@ -53,8 +53,8 @@ double pluck(double t, double length, double frequency)
     const double release = t > length ? std::exp(-(t - length) / 0.08) : 1.0;
     const double envelope = attack * release * std::exp(-t / 0.9);
     const double phase = twoPi * frequency * t;
-    const double tone = std::sin(phase) + 0.45 * std::sin(2.0 * phase) * std::exp(-t / 0.3) +
-                        0.2 * std::sin(3.0 * phase) * std::exp(-t / 0.15);
+    const double tone = std::sin(phase) + 0.45 * std::sin(2.0 * phase) * std::exp(-t / 0.3)
+                        + 0.2 * std::sin(3.0 * phase) * std::exp(-t / 0.15);
     return envelope * tone;
 }
 
@@ -74,8 +74,8 @@ double snare(double t, double noise)
     if (t < 0.0 || t > 0.35)
         return 0.0;
 
-    return 0.5 * std::sin(twoPi * 190.0 * t) * std::exp(-t / 0.05) +
-           0.6 * noise * std::exp(-t / 0.07);
+    return 0.5 * std::sin(twoPi * 190.0 * t) * std::exp(-t / 0.05)
+           + 0.6 * noise * std::exp(-t / 0.07);
 }
 
 double hat(double t, double noise)

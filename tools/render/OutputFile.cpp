@@ -30,11 +30,11 @@ mode_t defaultFileMode()
 void checkWritableDestination(const juce::File& destination, const char* role)
 {
     if (destination.isDirectory())
-        throw RenderError(std::string(role) + " " + quoted(destination) +
-                          " is a folder; give a file name");
+        throw RenderError(std::string(role) + " " + quoted(destination)
+                          + " is a folder; give a file name");
     if (!destination.getParentDirectory().isDirectory())
-        throw RenderError(std::string(role) + " folder " +
-                          quoted(destination.getParentDirectory()) + " does not exist");
+        throw RenderError(std::string(role) + " folder " + quoted(destination.getParentDirectory())
+                          + " does not exist");
 }
 
 bool isSameFile(const juce::File& a, const juce::File& b)
@@ -45,8 +45,8 @@ bool isSameFile(const juce::File& a, const juce::File& b)
     struct stat second
     {
     };
-    if (::stat(a.getFullPathName().toRawUTF8(), &first) != 0 ||
-        ::stat(b.getFullPathName().toRawUTF8(), &second) != 0)
+    if (::stat(a.getFullPathName().toRawUTF8(), &first) != 0
+        || ::stat(b.getFullPathName().toRawUTF8(), &second) != 0)
         return false;
 
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -66,8 +66,8 @@ OutputFile::OutputFile(const juce::File& target)
 
     const int descriptor = ::mkstemp(name.data());
     if (descriptor < 0)
-        throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": " +
-                          std::strerror(errno));
+        throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": "
+                          + std::strerror(errno));
 
     ::fchmod(descriptor, defaultFileMode());
     ::close(descriptor);
@@ -106,8 +106,8 @@ std::unique_ptr<juce::OutputStream> OutputFile::createStream()
 {
     file = std::make_unique<juce::FileOutputStream>(temporary);
     if (file->failedToOpen() || !file->setPosition(0) || file->truncate().failed())
-        throw RenderError("cannot write " + quoted(temporary) + ": " +
-                          file->getStatus().getErrorMessage().toStdString());
+        throw RenderError("cannot write " + quoted(temporary) + ": "
+                          + file->getStatus().getErrorMessage().toStdString());
     return std::make_unique<ForwardingStream>(*file);
 }
 
@@ -120,15 +120,16 @@ void OutputFile::close()
     const auto status = file->getStatus();
     file.reset();
     if (status.failed())
-        throw RenderError("cannot write " + quoted(destination) + ": " +
-                          status.getErrorMessage().toStdString());
+        throw RenderError("cannot write " + quoted(destination) + ": "
+                          + status.getErrorMessage().toStdString());
 }
 
 void OutputFile::commit()
 {
     close();
     if (std::rename(temporary.getFullPathName().toRawUTF8(),
-                    destination.getFullPathName().toRawUTF8()) != 0)
+                    destination.getFullPathName().toRawUTF8())
+        != 0)
         throw RenderError("cannot write " + quoted(destination) + ": " + std::strerror(errno));
 
     committed = true;

@@ -59,18 +59,18 @@ bool looksLikeVst3Preset(const juce::MemoryBlock& data)
 void checkDistinct(const RenderJob& job)
 {
     if (job.input != juce::File() && (job.output == job.input || isSameFile(job.output, job.input)))
-        throw RenderError("output " + quoted(job.output) +
-                          " is the input; the renderer never overwrites its input");
+        throw RenderError("output " + quoted(job.output)
+                          + " is the input; the renderer never overwrites its input");
 
     if (job.stateToSave == juce::File())
         return;
 
     checkWritableDestination(job.stateToSave, "state");
     for (const auto& other : { job.input, job.output, job.stateToLoad })
-        if (other != juce::File() &&
-            (job.stateToSave == other || isSameFile(job.stateToSave, other)))
-            throw RenderError("--save-state " + quoted(job.stateToSave) +
-                              " names a file the render reads or writes; choose another name");
+        if (other != juce::File()
+            && (job.stateToSave == other || isSameFile(job.stateToSave, other)))
+            throw RenderError("--save-state " + quoted(job.stateToSave)
+                              + " names a file the render reads or writes; choose another name");
 }
 
 std::unique_ptr<SignalSource> openSource(AudioFiles& files, const RenderJob& job)
@@ -99,8 +99,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const ju
                                                       int numChannels)
 {
     if (!plugin.exists())
-        throw RenderError("plug-in " + quoted(plugin) +
-                          " not found; build it first or pass --plugin PATH to a VST3 bundle");
+        throw RenderError("plug-in " + quoted(plugin)
+                          + " not found; build it first or pass --plugin PATH to a VST3 bundle");
 
     juce::String error;
     auto instance = host.load(plugin, sampleRate, blockSize, error);
@@ -114,9 +114,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const ju
     layout.inputBuses.add(channelSetFor(numChannels));
     layout.outputBuses.add(channelSetFor(numChannels));
     if (!instance->checkBusesLayoutSupported(layout) || !instance->setBusesLayout(layout))
-        throw RenderError("unsupported layout: " + instance->getName().toStdString() +
-                          " does not take " + layoutName(numChannels).toStdString() +
-                          " audio (mono and stereo files work)");
+        throw RenderError("unsupported layout: " + instance->getName().toStdString()
+                          + " does not take " + layoutName(numChannels).toStdString()
+                          + " audio (mono and stereo files work)");
 
     instance->setNonRealtime(true);
     return instance;
@@ -131,16 +131,17 @@ void loadState(juce::AudioPluginInstance& instance, const juce::File& file)
     if (looksLikeVst3Preset(data))
     {
         if (!vst3ClientOf(instance).setPreset(data))
-            throw RenderError("state file " + quoted(file) +
-                              " is a VST3 preset of another plug-in, or damaged");
+            throw RenderError("state file " + quoted(file)
+                              + " is a VST3 preset of another plug-in, or damaged");
         return;
     }
 
     const auto xml =
         juce::AudioProcessor::getXmlFromBinary(data.getData(), static_cast<int>(data.getSize()));
     if (xml == nullptr || !xml->hasTagName("VST3PluginState"))
-        throw RenderError("state file " + quoted(file) +
-                          " is not a plug-in state (.vstpreset, or a file from oxbloom-host save)");
+        throw RenderError(
+            "state file " + quoted(file)
+            + " is not a plug-in state (.vstpreset, or a file from oxbloom-host save)");
 
     instance.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
 }
@@ -185,8 +186,8 @@ RenderResult render(const RenderJob& job)
         instance->getStateInformation(flushed);
         instance->prepareToPlay(source->sampleRate, job.blockSize);
     }
-    else if (!job.settings.empty() || job.stateToLoad != juce::File() ||
-             job.stateToSave != juce::File())
+    else if (!job.settings.empty() || job.stateToLoad != juce::File()
+             || job.stateToSave != juce::File())
     {
         throw RenderError(
             "--dry renders without the plug-in; it takes no --set, --state or --save-state");
