@@ -6,7 +6,7 @@ OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zli
     libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
     fonts-dejavu-core)
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
-    fonts-dejavu-core clang libclang-rt-14-dev)
+    fonts-dejavu-core clang libclang-rt-14-dev clang-format git)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
