@@ -47,6 +47,17 @@ private:
             < static_cast<juce::uint32>(options.settleMilliseconds))
             return;
 
+        // Paint the latest state now and capture on the next tick, once the X server has had
+        // the loop's time to take the pixels: a busy machine may not have painted it yet.
+        if (!repainted)
+        {
+            editor->repaint();
+            if (auto* peer = editor->getPeer())
+                peer->performAnyPendingRepaintsNow();
+            repainted = true;
+            return;
+        }
+
         stopTimer();
         capture();
         juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -100,6 +111,7 @@ private:
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::uint32 startTime = 0;
+    bool repainted = false;
     juce::String error;
 };
 } // namespace
