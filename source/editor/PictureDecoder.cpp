@@ -102,14 +102,15 @@ void adviseHugePages([[maybe_unused]] juce::uint8* data, [[maybe_unused]] size_t
 #endif
 }
 
-// 8-bit RGB or RGBA, not interlaced, no transparency chunk: what the editor's pictures are.
+// 8-bit RGB or RGBA, not interlaced, no transparency chunk, at most 64 M pixels: what the
+// editor's pictures are.
 bool isPlain(const Header& header)
 {
     const bool rgb = header.colourType == PNG_COLOR_TYPE_RGB && !header.hasTransparency;
     const bool rgba = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    const auto pixels = static_cast<juce::uint64>(header.width) * header.height;
     return (rgb || rgba) && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE
-           && header.width > 0 && header.height > 0 && header.width <= 0x4000
-           && header.height <= 0x40000;
+           && header.width > 0 && header.width <= 0x4000 && pixels > 0 && pixels <= (1u << 26);
 }
 
 juce::Image readPlain(png_structp png, png_infop info, const Header& header)
