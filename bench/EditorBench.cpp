@@ -1,6 +1,7 @@
 // Opening the editor (cold: the film strips are decoded; warm: another editor already holds them),
 // creating and preparing a processor, and the resident memory with an editor open.
 // Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
+#include "editor/PictureCache.h"
 #include "editor/PictureDecoder.h"
 #include "processor/PluginProcessor.h"
 
@@ -29,7 +30,9 @@ void openEditorCold(benchmark::State& state)
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
         benchmark::DoNotOptimize(editor.get());
         state.PauseTiming();
-        state.counters["resident_MB"] = residentMegabytes();
+        // The process's first editor: later iterations also count memory the allocator kept.
+        if (!state.counters.count("resident_MB"))
+            state.counters["resident_MB"] = residentMegabytes();
         editor.reset();
         juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
@@ -66,6 +69,22 @@ void decodePicture(benchmark::State& state)
     }
 }
 
+// The part of a cold open that decodes the five large pictures side by side.
+void preloadLargePictures(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        preloadPictures({ { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
+                          { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
+                          { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
+                          { BinaryData::back_a_png, BinaryData::back_a_pngSize },
+                          { BinaryData::logo_png, BinaryData::logo_pngSize } });
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+    }
+}
+
 void createAndPrepare(benchmark::State& state)
 {
     for (auto _ : state)
@@ -88,6 +107,7 @@ BENCHMARK(decodePicture<true>)
     ->Name("decodePictureWithJuceLoader")
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(preloadLargePictures)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
