@@ -4,6 +4,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include "EditorScreenshot.h"
+
 using namespace oxbloom::test;
 
 namespace
@@ -26,12 +28,12 @@ Settings settingsLoud()
 {
     // Every sample reaches the clipper above 0.97, so the level is exact despite the noise.
     return { { { inputID, 12.0f },
-                               { outputID, 6.0f },
-                               { driveID, 12.0f },
-                               { hissVolumeID, -10.0f },
-                               { dustVolumeID, 20.0f },
-                               { vinylLFOID, 7.5f },
-                               { modeID, 1.0f } },
+               { outputID, 6.0f },
+               { driveID, 12.0f },
+               { hissVolumeID, -10.0f },
+               { dustVolumeID, 20.0f },
+               { vinylLFOID, 7.5f },
+               { modeID, 1.0f } },
              2.0f };
 }
 
@@ -44,7 +46,8 @@ juce::Image screenshot(const char* name)
     return image.convertedToFormat(juce::Image::RGB);
 }
 
-// The editor rendered in-process after the same settings and the same audio.
+// The editor rendered in-process after the same settings and the same audio: as many blocks of
+// 512 samples as oxbloom-host processes before its capture.
 struct Rendered
 {
     juce::Image image;
@@ -53,17 +56,20 @@ struct Rendered
 
 Rendered render(const Settings& settings)
 {
+    constexpr int blockSize = 512;
     TessalyoxbloomAudioProcessor processor;
-    prepare(processor, 48000.0, 512);
+    prepare(processor, 48000.0, blockSize);
     for (const auto& [id, value] : settings.values)
         setPlain(processor, id, value);
-    run(processor, constant(settings.level), 48000, 512);
+    run(processor, constant(settings.level), oxbloom::host::screenshotAudioBlocks * blockSize,
+        blockSize);
 
     std::unique_ptr<Editor> editor(dynamic_cast<Editor*>(processor.createEditor()));
     editor->timerCallback();
 
     Rendered result;
-    result.image = editor->createComponentSnapshot(editor->getLocalBounds()).convertedToFormat(juce::Image::RGB);
+    result.image = editor->createComponentSnapshot(editor->getLocalBounds())
+                       .convertedToFormat(juce::Image::RGB);
     const char* dials[] = { "Age", "Hiss Volume", "Dust Volume", "Movement" };
     for (int i = 0; i < 4; ++i)
         result.regions[dials[i]] = editor->getEffectDials()[i]->getBounds();
@@ -87,8 +93,8 @@ double difference(const juce::Image& a, const juce::Image& b, juce::Rectangle<in
         {
             const auto ca = da.getPixelColour(x, y);
             const auto cb = db.getPixelColour(x, y);
-            sum += std::abs(ca.getRed() - cb.getRed()) + std::abs(ca.getGreen() - cb.getGreen())
-                   + std::abs(ca.getBlue() - cb.getBlue());
+            sum += std::abs(ca.getRed() - cb.getRed()) + std::abs(ca.getGreen() - cb.getGreen()) +
+                   std::abs(ca.getBlue() - cb.getBlue());
         }
     return sum / (3.0 * region.getWidth() * region.getHeight());
 }
@@ -105,10 +111,12 @@ int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<in
 
 TEST(EditorScreenshot, TheHostedEditorShowsEachControlAtItsParameterValue)
 {
-    const auto captures = std::map<juce::String, juce::Image>{ { "defaults", screenshot("defaults-silent.png") },
-                                                               { "loud", screenshot("settings-loud.png") } };
-    const auto expected = std::map<juce::String, Rendered>{ { "defaults", render(defaultsSilent()) },
-                                                            { "loud", render(settingsLoud()) } };
+    const auto captures =
+        std::map<juce::String, juce::Image>{ { "defaults", screenshot("defaults-silent.png") },
+                                             { "loud", screenshot("settings-loud.png") } };
+    const auto expected =
+        std::map<juce::String, Rendered>{ { "defaults", render(defaultsSilent()) },
+                                          { "loud", render(settingsLoud()) } };
 
     for (const auto& [name, capture] : captures)
     {
@@ -127,7 +135,8 @@ TEST(EditorScreenshot, TheHostedEditorShowsEachControlAtItsParameterValue)
             EXPECT_LT(matching, 0.25) << control;
             if (control != "Track" && control != "Clip")
             {
-                EXPECT_GT(difference(capture, other.image, region), 4.0 * matching + 0.3) << control;
+                EXPECT_GT(difference(capture, other.image, region), 4.0 * matching + 0.3)
+                    << control;
             }
         }
     }

@@ -8,7 +8,8 @@ namespace
 class CaptureSession : private juce::Timer
 {
 public:
-    CaptureSession(juce::AudioPluginInstance& pluginInstance, const ScreenshotOptions& captureOptions)
+    CaptureSession(juce::AudioPluginInstance& pluginInstance,
+                   const ScreenshotOptions& captureOptions)
         : instance(pluginInstance)
         , options(captureOptions)
         , buffer(2, instance.getBlockSize())
@@ -38,11 +39,15 @@ public:
     }
 
 private:
+    // Audio stops after the last block; the capture waits until then and until the editor has
+    // had time to show the level the last block left.
     void timerCallback() override
     {
         processAudio();
 
-        if (juce::Time::getMillisecondCounter() - startTime < static_cast<juce::uint32>(options.settleMilliseconds))
+        if (blocksProcessed < options.audioBlocks ||
+            juce::Time::getMillisecondCounter() - startTime <
+                static_cast<juce::uint32>(options.settleMilliseconds))
             return;
 
         stopTimer();
@@ -53,7 +58,8 @@ private:
     // Keeps the plug-in's output level published, as a playing host would.
     void processAudio()
     {
-        for (int block = 0; block < 4; ++block)
+        for (int block = 0; block < 4 && blocksProcessed < options.audioBlocks;
+             ++block, ++blocksProcessed)
         {
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(c), options.inputLevel,
@@ -73,12 +79,14 @@ private:
 
         const auto windowId = juce::String(static_cast<juce::int64>(
             reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
-        const auto dump = options.output.getSiblingFile(options.output.getFileNameWithoutExtension() + ".xwd");
+        const auto dump =
+            options.output.getSiblingFile(options.output.getFileNameWithoutExtension() + ".xwd");
 
         // Fixed programs, and arguments passed as a list: nothing here goes through a shell.
-        if (!runTool({ "/usr/bin/xwd", "-silent", "-id", windowId, "-out", dump.getFullPathName() })
-            || !runTool({ "/usr/bin/convert", "xwd:" + dump.getFullPathName(),
-                          "png:" + options.output.getFullPathName() }))
+        if (!runTool(
+                { "/usr/bin/xwd", "-silent", "-id", windowId, "-out", dump.getFullPathName() }) ||
+            !runTool({ "/usr/bin/convert", "xwd:" + dump.getFullPathName(),
+                       "png:" + options.output.getFullPathName() }))
             error = "capturing window " + windowId + " failed";
 
         dump.deleteFile();
@@ -87,8 +95,8 @@ private:
     static bool runTool(const juce::StringArray& arguments)
     {
         juce::ChildProcess process;
-        return process.start(arguments, 0) && process.waitForProcessToFinish(30000)
-               && process.getExitCode() == 0;
+        return process.start(arguments, 0) && process.waitForProcessToFinish(30000) &&
+               process.getExitCode() == 0;
     }
 
     juce::AudioPluginInstance& instance;
@@ -97,6 +105,7 @@ private:
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::uint32 startTime = 0;
+    int blocksProcessed = 0;
     juce::String error;
 };
 } // namespace
