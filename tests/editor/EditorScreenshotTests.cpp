@@ -4,6 +4,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include "EditorScreenshot.h"
+
 using namespace oxbloom::test;
 
 namespace
@@ -44,7 +46,8 @@ juce::Image screenshot(const char* name)
     return image.convertedToFormat(juce::Image::RGB);
 }
 
-// The editor rendered in-process after the same settings and the same audio.
+// The editor rendered in-process after the same settings and the same audio: as many blocks of
+// 512 samples as oxbloom-host processes before its capture.
 struct Rendered
 {
     juce::Image image;
@@ -53,11 +56,13 @@ struct Rendered
 
 Rendered render(const Settings& settings)
 {
+    constexpr int blockSize = 512;
     TessalyoxbloomAudioProcessor processor;
-    prepare(processor, 48000.0, 512);
+    prepare(processor, 48000.0, blockSize);
     for (const auto& [id, value] : settings.values)
         setPlain(processor, id, value);
-    run(processor, constant(settings.level), 48000, 512);
+    run(processor, constant(settings.level), oxbloom::host::screenshotAudioBlocks * blockSize,
+        blockSize);
 
     std::unique_ptr<Editor> editor(dynamic_cast<Editor*>(processor.createEditor()));
     editor->timerCallback();

@@ -39,12 +39,15 @@ public:
     }
 
 private:
+    // Audio stops after the last block; the capture waits until then and until the editor has
+    // had time to show the level the last block left.
     void timerCallback() override
     {
         processAudio();
 
-        if (juce::Time::getMillisecondCounter() - startTime
-            < static_cast<juce::uint32>(options.settleMilliseconds))
+        if (blocksProcessed < options.audioBlocks
+            || juce::Time::getMillisecondCounter() - startTime
+                   < static_cast<juce::uint32>(options.settleMilliseconds))
             return;
 
         // Paint the latest state now and capture on the next tick, once the X server has had
@@ -66,7 +69,8 @@ private:
     // Keeps the plug-in's output level published, as a playing host would.
     void processAudio()
     {
-        for (int block = 0; block < 4; ++block)
+        for (int block = 0; block < 4 && blocksProcessed < options.audioBlocks;
+             ++block, ++blocksProcessed)
         {
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(c), options.inputLevel,
@@ -111,6 +115,7 @@ private:
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::uint32 startTime = 0;
+    int blocksProcessed = 0;
     bool repainted = false;
     juce::String error;
 };

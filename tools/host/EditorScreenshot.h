@@ -6,11 +6,17 @@
 
 namespace oxbloom::host
 {
+// The plug-in's noise and meter depend on how much audio it has processed, so the capture
+// follows a fixed number of blocks rather than a time: every run shows the same picture, however
+// fast the machine or build.
+constexpr int screenshotAudioBlocks = 94;
+
 struct ScreenshotOptions
 {
-    juce::File output;             // PNG to write
-    float inputLevel = 0.0f;       // amplitude of the signal processed while the editor is open
-    int settleMilliseconds = 1500; // how long the editor runs before the capture
+    juce::File output;       // PNG to write
+    float inputLevel = 0.0f; // amplitude of the signal processed while the editor is open
+    int audioBlocks = screenshotAudioBlocks; // blocks processed before the capture
+    int settleMilliseconds = 1500;           // least time the editor runs before the capture
 };
 
 // Runs the message loop until the capture is done. Returns false and sets error on failure.

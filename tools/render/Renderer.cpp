@@ -7,6 +7,9 @@
 #include "Progress.h"
 #include "RenderError.h"
 
+#include <optional>
+#include <utility>
+
 namespace oxbloom::render
 {
 namespace
@@ -34,21 +37,32 @@ juce::String layoutName(int numChannels)
     return juce::String(numChannels) + "-channel";
 }
 
-// Reaches the VST3-specific preset calls of a hosted instance.
-struct PresetAccess final : juce::ExtensionsVisitor
+// Calls `use` with the VST3 preset calls of a hosted instance and returns its result.
+// JUCE hands the visitor a client that lives only for the visit, so it is used there and no
+// reference to it is kept.
+template <typename Use>
+auto withVst3Client(juce::AudioPluginInstance& instance, Use use)
 {
-    void visitVST3Client(const VST3Client& client) override { vst3 = &client; }
+    using Client = juce::ExtensionsVisitor::VST3Client;
+    using Result = decltype(use(std::declval<const Client&>()));
 
-    const VST3Client* vst3 = nullptr;
-};
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        explicit Visitor(Use& u)
+            : use(u)
+        {
+        }
+        void visitVST3Client(const Client& client) override { result = use(client); }
 
-const juce::ExtensionsVisitor::VST3Client& vst3ClientOf(juce::AudioPluginInstance& instance)
-{
-    PresetAccess access;
-    instance.getExtensions(access);
-    if (access.vst3 == nullptr)
+        Use& use;
+        std::optional<Result> result;
+    };
+
+    Visitor visitor(use);
+    instance.getExtensions(visitor);
+    if (!visitor.result.has_value())
         throw RenderError("the plug-in is not a VST3; its state cannot be read or written");
-    return *access.vst3;
+    return std::move(*visitor.result);
 }
 
 bool looksLikeVst3Preset(const juce::MemoryBlock& data)
@@ -130,7 +144,7 @@ void loadState(juce::AudioPluginInstance& instance, const juce::File& file)
 
     if (looksLikeVst3Preset(data))
     {
-        if (!vst3ClientOf(instance).setPreset(data))
+        if (!withVst3Client(instance, [&](const auto& client) { return client.setPreset(data); }))
             throw RenderError("state file " + quoted(file)
                               + " is a VST3 preset of another plug-in, or damaged");
         return;
@@ -148,7 +162,7 @@ void loadState(juce::AudioPluginInstance& instance, const juce::File& file)
 
 juce::MemoryBlock presetOf(juce::AudioPluginInstance& instance)
 {
-    auto preset = vst3ClientOf(instance).getPreset();
+    auto preset = withVst3Client(instance, [](const auto& client) { return client.getPreset(); });
     if (preset.isEmpty())
         throw RenderError("the plug-in did not give its state");
     return preset;
