@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <fstream>
+#include <sys/mman.h>
 
 namespace
 {
@@ -85,6 +87,29 @@ void preloadLargePictures(benchmark::State& state)
     }
 }
 
+// The floor under any decoder: writing once to as much freshly mapped memory as the largest
+// film strip decodes to (104 x 113 664 pixels), with 4 KiB pages or with huge pages.
+void writeFreshMemory(benchmark::State& state)
+{
+    const size_t size = size_t{ 104 } * 113664 * 4;
+    for (auto _ : state)
+    {
+        auto* memory =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+        {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        if (state.range(0) != 0)
+            madvise(memory, size, MADV_HUGEPAGE);
+        std::memset(memory, 0x5a, size);
+        benchmark::DoNotOptimize(memory);
+        munmap(memory, size);
+    }
+    state.SetLabel(state.range(0) != 0 ? "huge pages" : "4 KiB pages");
+}
+
 void createAndPrepare(benchmark::State& state)
 {
     for (auto _ : state)
@@ -108,6 +133,7 @@ BENCHMARK(decodePicture<true>)
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(preloadLargePictures)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(writeFreshMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
