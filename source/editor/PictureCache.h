@@ -1,5 +1,5 @@
 // Fetching the embedded pictures through JUCE's image cache, and warming the cache for the
-// first editor of a process by decoding the large film strips side by side.
+// first editor of a process by decoding the large pictures side by side.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
