@@ -18,4 +18,4 @@ mkdir -p "$corpus"
 OXBLOOM_WRITE_SEEDS="$seeds" "$fuzz/tests/fuzz/oxbloom_state_fuzzer"
 cd "$fuzz/tests/fuzz"
 ./oxbloom_state_fuzzer -max_total_time="${1:-600}" -max_len=4096 -rss_limit_mb=2048 \
-    -malloc_limit_mb=256 -timeout=10 -print_final_stats=1 "$corpus" "$seeds"
+    -malloc_limit_mb=16 -timeout=10 -print_final_stats=1 "$corpus" "$seeds"
