@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 
 #if JUCE_LINUX
 #include <sys/mman.h>
@@ -137,40 +138,25 @@ bool looksLikePng(const void* data, size_t size)
     return size >= 4 && std::memcmp(static_cast<const char*>(data) + 1, "PNG", 3) == 0;
 }
 
-enum class PngKind
+// A plain PNG's image (null if it is damaged), a null image for a PNG whose header cannot be
+// read, or nothing for a valid PNG of another kind, which JUCE's loader handles.
+std::optional<juce::Image> readPng(const void* data, size_t size)
 {
-    damaged,
-    plain,
-    other
-};
-
-struct PngRead
-{
-    PngKind kind = PngKind::damaged;
-    juce::Image image;
-};
-
-PngRead readPng(const void* data, size_t size)
-{
-    PngRead result;
     if (size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
-        return result;
+        return juce::Image();
 
     auto* png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
     if (png == nullptr)
-        return result;
+        return juce::Image();
 
     auto* info = png_create_info_struct(png);
     MemorySource source{ static_cast<const juce::uint8*>(data), size, 0 };
     png_set_read_fn(png, &source, readFromMemory);
 
+    std::optional<juce::Image> result = juce::Image();
     Header header;
     if (info != nullptr && readHeader(png, info, header))
-    {
-        result.kind = isPlain(header) ? PngKind::plain : PngKind::other;
-        if (result.kind == PngKind::plain)
-            result.image = readPlain(png, info, header);
-    }
+        result = isPlain(header) ? std::optional(readPlain(png, info, header)) : std::nullopt;
 
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     return result;
@@ -182,9 +168,8 @@ juce::Image decodePicture(const void* data, size_t size)
     if (!looksLikePng(data, size))
         return juce::ImageFileFormat::loadFrom(data, size);
 
-    auto read = readPng(data, size);
-    if (read.kind == PngKind::other)
-        return juce::ImageFileFormat::loadFrom(data, size);
+    if (auto image = readPng(data, size))
+        return *image;
 
-    return read.image;
+    return juce::ImageFileFormat::loadFrom(data, size);
 }
