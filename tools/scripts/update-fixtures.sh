@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Regenerates tests/fixtures/ (the pinned sound digests and reference samples, the raw saved
+# states and the renderer's VST3 preset) from the code as it is now. Only for a deliberate change
+# of sound or saved state: raise the version and say what changed in CHANGELOG.md.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/scripts/packages.sh"
+
+oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[@]}"
+oxbloom_use_ccache "$root"
+
+build="$root/build-tests"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target oxbloom_write_fixtures oxbloom-render -j "$(nproc)"
+"$build/tests/oxbloom_write_fixtures" "$build/tools/render/oxbloom-render"
+git -C "$root" status --short -- tests/fixtures
