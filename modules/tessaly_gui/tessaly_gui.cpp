@@ -8,6 +8,7 @@
 #include "widgets/CustomDialLabel.cpp"
 #include "widgets/Dial.cpp"
 #include "widgets/Fader.cpp"
+#include "widgets/FilmStrip.cpp"
 #include "widgets/ImageButton.cpp"
 #include "widgets/ImageFader.cpp"
 #include "widgets/LedMeter.cpp"

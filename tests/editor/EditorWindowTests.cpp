@@ -220,8 +220,8 @@ TEST(EditorWindow, TheMeterFollowsThePublishedLevel)
     auto& slider = editor->getVUMeter().getMeterSlider();
     auto frame = [&]
     {
-        return tessaly_gui::frameIndexFor(
-            129, static_cast<float>(slider.valueToProportionOfLength(slider.getValue())));
+        return tessaly_gui::FilmStrip({}, 129).frameIndexFor(
+            static_cast<float>(slider.valueToProportionOfLength(slider.getValue())));
     };
 
     editor->timerCallback();

@@ -1,4 +1,5 @@
-// Film-strip drawing: which frame ImageFader, Dial, Fader and LedMeter show, and where.
+// Film-strip drawing: the FilmStrip's frame arithmetic, and which frame ImageFader, Dial, Fader
+// and LedMeter show, and where.
 #include "WidgetTestSupport.h"
 
 using namespace widget_tests;
@@ -271,5 +272,109 @@ TEST(LedMeter, StretchesTheFrameForItsLevelOverTheWholeMeter)
         const auto image = render(meter);
         EXPECT_EQ(frameShownAt(image, 0, 0, 62), frame) << level;
         EXPECT_EQ(frameShownAt(image, 28, 198, 62), frame) << level;
+    }
+}
+
+TEST(FilmStrip, DerivesItsFrameSizeFromTheImageAndFrameCount)
+{
+    struct Case
+    {
+        const char* description;
+        juce::Image image;
+        int frameCount;
+        int expectedFrames, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        { "square frames", flatStrip(180, 180, 256), 256, 256, 180, 180 },
+        { "leftover rows are not a frame", flatImage(10, 1000, juce::Colours::red), 3, 3, 10, 333 },
+        { "shorter than its frame count", flatImage(20, 255, juce::Colours::red), 256, 256, 20, 0 },
+        { "no image", {}, 129, 129, 0, 0 },
+        { "no frames", flatImage(10, 100, juce::Colours::red), 0, 0, 0, 0 },
+        { "a negative count is no frames", flatImage(10, 100, juce::Colours::red), -4, 0, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const tessaly_gui::FilmStrip strip(c.image, c.frameCount);
+        EXPECT_EQ(strip.getNumFrames(), c.expectedFrames) << c.description;
+        EXPECT_EQ(strip.getFrameWidth(), c.expectedWidth) << c.description;
+        EXPECT_EQ(strip.getFrameHeight(), c.expectedHeight) << c.description;
+    }
+}
+
+TEST(FilmStrip, TruncatesTheProportionToAFrameWithOrWithoutAnImage)
+{
+    struct Case
+    {
+        int frameCount;
+        float proportion;
+        int expectedFrame;
+    };
+    // With 11 frames, 10 * 0.7f is 7.0f in float arithmetic but just below 7 in double.
+    const Case cases[] = {
+        { 256, 0.0f, 0 },  { 256, 1.0f, 255 }, { 256, 0.999f, 254 },
+        { 129, 0.5f, 64 }, { 1, 1.0f, 0 },     { 11, 0.7f, 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(tessaly_gui::FilmStrip({}, c.frameCount).frameIndexFor(c.proportion),
+                  c.expectedFrame)
+            << c.frameCount << " frames at " << c.proportion;
+        EXPECT_EQ(tessaly_gui::FilmStrip(flatStrip(4, 2, c.frameCount), c.frameCount)
+                      .frameIndexFor(c.proportion),
+                  c.expectedFrame)
+            << c.frameCount << " frames at " << c.proportion;
+    }
+}
+
+TEST(FilmStrip, DrawsOnlyTheChosenFrameIntoTheDestination)
+{
+    // Four frames of 10 x 5 over three red rows that belong to no frame.
+    juce::Image picture(juce::Image::ARGB, 10, 23, false, juce::SoftwareImageType());
+    picture.clear(picture.getBounds(), juce::Colours::red);
+    for (int frame = 0; frame < 4; ++frame)
+        picture.clear({ 0, frame * 5, 10, 5 }, colourOfFrame(frame));
+
+    juce::Image canvas(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(canvas);
+        tessaly_gui::FilmStrip(picture, 4).drawFrame(g, 1.0f, { 10, 20, 10, 5 });
+    }
+
+    for (int y = 0; y < canvas.getHeight(); ++y)
+        for (int x = 0; x < canvas.getWidth(); ++x)
+        {
+            if (x >= 10 && x < 20 && y >= 20 && y < 25)
+                ASSERT_EQ(frameShownAt(canvas, x, y, 4), 3) << x << "," << y;
+            else
+                ASSERT_EQ(canvas.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+        }
+}
+
+TEST(FilmStrip, DrawsNothingWithoutAWholeFrameOrDestination)
+{
+    struct Case
+    {
+        const char* description;
+        juce::Image image;
+        int frameCount;
+        juce::Rectangle<int> destination;
+    };
+    const Case cases[] = {
+        { "no image", {}, 4, { 0, 0, 20, 20 } },
+        { "no frames", flatStrip(10, 5, 4), 0, { 0, 0, 20, 20 } },
+        { "3 rows for 4 frames", flatImage(10, 3, juce::Colours::red), 4, { 0, 0, 20, 20 } },
+        { "empty destination", flatStrip(10, 5, 4), 4, { 5, 5, 0, 20 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Image canvas(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(canvas);
+            tessaly_gui::FilmStrip(c.image, c.frameCount).drawFrame(g, 0.5f, c.destination);
+        }
+        EXPECT_TRUE(isBlank(canvas)) << c.description;
     }
 }

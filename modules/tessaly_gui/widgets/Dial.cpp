@@ -14,34 +14,23 @@ Dial::~Dial()
 
 void Dial::setImage(juce::Image newFilmStrip, int newNumFrames)
 {
-    filmStrip = newFilmStrip;
-    numFrames = newNumFrames;
+    filmStrip = FilmStrip(newFilmStrip, newNumFrames);
     repaint();
 }
 
 void Dial::paint(juce::Graphics& g)
 {
-    if (filmStrip.isNull())
-    {
-        frameWidth = 0;
-        frameHeight = 0;
-        juce::Slider::paint(g);
-        return;
-    }
-
-    if (numFrames <= 0)
+    // Without a strip or frames the framework draws its knob. A strip shorter than its frame
+    // count draws nothing.
+    if (filmStrip.getImage().isNull() || filmStrip.getNumFrames() == 0)
     {
         juce::Slider::paint(g);
         return;
     }
-
-    frameHeight = filmStrip.getHeight() / numFrames;
-    frameWidth = filmStrip.getWidth();
 
     const auto proportion = (float)valueToProportionOfLength(getValue());
     const auto side = (int)(getWidth() * 0.9);
-    drawFilmStripFrame(g, filmStrip, frameIndexFor(numFrames, proportion), frameWidth, frameHeight,
-                       { (int)(getWidth() * 0.05), 0, side, side });
+    filmStrip.drawFrame(g, proportion, { (int)(getWidth() * 0.05), 0, side, side });
 }
 
 void Dial::resized()

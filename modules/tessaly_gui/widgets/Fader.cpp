@@ -17,13 +17,10 @@ Fader::~Fader()
 
 void Fader::setImage(juce::Image newFilmStrip, int newNumFrames)
 {
-    filmStrip = newFilmStrip;
-    numFrames = juce::jmax(0, newNumFrames);
-    frameWidth = filmStrip.isNull() ? 0 : filmStrip.getWidth();
-    frameHeight = (filmStrip.isNull() || numFrames == 0) ? 0 : filmStrip.getHeight() / numFrames;
+    filmStrip = FilmStrip(newFilmStrip, newNumFrames);
 
     // The shadow belongs to the drawn fallback only.
-    if (filmStrip.isValid())
+    if (filmStrip.getImage().isValid())
         setComponentEffect(nullptr);
 
     repaint();
@@ -31,7 +28,7 @@ void Fader::setImage(juce::Image newFilmStrip, int newNumFrames)
 
 void Fader::paint(juce::Graphics& g)
 {
-    if (filmStrip.isNull())
+    if (filmStrip.getImage().isNull())
     {
         if (getComponentEffect() != &dropShadow)
         {
@@ -45,8 +42,7 @@ void Fader::paint(juce::Graphics& g)
 
     const auto proportion = (float)valueToProportionOfLength(getValue());
     const auto side = (int)(getWidth() * 0.9);
-    drawFilmStripFrame(g, filmStrip, frameIndexFor(numFrames, proportion), frameWidth, frameHeight,
-                       { (int)(getWidth() * 0.05), 0, side, side });
+    filmStrip.drawFrame(g, proportion, { (int)(getWidth() * 0.05), 0, side, side });
 }
 
 void Fader::resized()

@@ -22,10 +22,7 @@ public:
 private:
     juce::LookAndFeel_V4 lookAndFeel;
     juce::DropShadowEffect dropShadow;
-    juce::Image filmStrip;
-    int numFrames = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    FilmStrip filmStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Fader)
 };

@@ -23,16 +23,13 @@ ImageFader::~ImageFader()
 
 void ImageFader::setImage(juce::Image newFilmStrip)
 {
-    filmStrip = newFilmStrip;
-    numFrames = framesPerStrip;
-    frameHeight = filmStrip.isNull() ? 0 : filmStrip.getHeight() / numFrames;
-    frameWidth = filmStrip.isNull() ? 0 : filmStrip.getWidth();
+    filmStrip = FilmStrip(newFilmStrip, framesPerStrip);
     repaint();
 }
 
 void ImageFader::paint(juce::Graphics& g)
 {
-    if (filmStrip.isNull() || numFrames == 0)
+    if (filmStrip.getImage().isNull() || filmStrip.getNumFrames() == 0)
     {
         g.setColour(juce::Colour(0xFFF5F5F5));
         g.setFont(12.0f);
@@ -42,8 +39,7 @@ void ImageFader::paint(juce::Graphics& g)
     }
 
     const auto proportion = (float)valueToProportionOfLength(getValue());
-    drawFilmStripFrame(g, filmStrip, frameIndexFor(numFrames, proportion), frameWidth, frameHeight,
-                       getLocalBounds());
+    filmStrip.drawFrame(g, proportion, getLocalBounds());
 }
 
 void ImageFader::resized()

@@ -21,10 +21,7 @@ public:
 
 private:
     CustomDialLabel customDialLabel;
-    juce::Image filmStrip;
-    int numFrames = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    FilmStrip filmStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageFader)
 };

@@ -16,21 +16,14 @@ LedMeter::LedMeter()
 
 void LedMeter::setImage(juce::Image newFilmStrip, int newNumFrames)
 {
-    filmStrip = newFilmStrip;
-    numFrames = juce::jmax(0, newNumFrames);
-    frameWidth = filmStrip.isNull() ? 0 : filmStrip.getWidth();
-    frameHeight = (filmStrip.isNull() || numFrames == 0) ? 0 : filmStrip.getHeight() / numFrames;
+    filmStrip = FilmStrip(newFilmStrip, newNumFrames);
     repaint();
 }
 
 void LedMeter::paint(juce::Graphics& g)
 {
-    if (filmStrip.isNull())
-        return;
-
     const auto proportion = (float)meterSlider.valueToProportionOfLength(meterSlider.getValue());
-    drawFilmStripFrame(g, filmStrip, frameIndexFor(numFrames, proportion), frameWidth, frameHeight,
-                       getLocalBounds());
+    filmStrip.drawFrame(g, proportion, getLocalBounds());
 }
 
 void LedMeter::resized()

@@ -24,10 +24,7 @@ public:
     void resized() override;
 
 private:
-    juce::Image filmStrip;
-    int numFrames = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    FilmStrip filmStrip;
     juce::Slider meterSlider;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LedMeter)

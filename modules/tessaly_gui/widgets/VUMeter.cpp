@@ -26,11 +26,9 @@ VUMeter::VUMeter()
 void VUMeter::setImages(juce::Image newNeedleStrip, juce::Image newOverlayImage,
                         juce::Image newBackingImage)
 {
-    needleStrip = newNeedleStrip;
+    needleStrip = FilmStrip(newNeedleStrip, needleFrames);
     overlayImage = newOverlayImage;
     backingImage = newBackingImage;
-    frameHeight = needleStrip.isNull() ? 0 : needleStrip.getHeight() / numFrames;
-    frameWidth = needleStrip.isNull() ? 0 : needleStrip.getWidth();
     repaint();
 }
 
@@ -39,7 +37,7 @@ void VUMeter::paint(juce::Graphics& g)
     const auto width = getWidth();
     const auto height = getHeight();
 
-    if (needleStrip.isNull() || overlayImage.isNull() || backingImage.isNull())
+    if (needleStrip.getImage().isNull() || overlayImage.isNull() || backingImage.isNull())
     {
         g.setColour(juce::Colour(0xFFF5F5F5));
         g.setFont(12.0f);
@@ -67,8 +65,7 @@ void VUMeter::paint(juce::Graphics& g)
 
     // The needle frame starts 10 px down at full height, so its lowest 10 rows are clipped.
     const auto proportion = (float)meterSlider.valueToProportionOfLength(meterSlider.getValue());
-    drawFilmStripFrame(g, needleStrip, frameIndexFor(numFrames, proportion), frameWidth,
-                       frameHeight, { 0, 10, width, height });
+    needleStrip.drawFrame(g, proportion, { 0, 10, width, height });
 }
 
 void VUMeter::resized()

@@ -24,12 +24,11 @@ public:
     void resized() override;
 
 private:
-    juce::Image needleStrip;
+    static constexpr int needleFrames = 129;
+
+    FilmStrip needleStrip;
     juce::Image overlayImage;
     juce::Image backingImage;
-    int numFrames = 129;
-    int frameWidth = 0;
-    int frameHeight = 0;
     juce::Slider meterSlider;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VUMeter)
