@@ -13,11 +13,6 @@ namespace oxbloom::render
 {
 namespace
 {
-std::string quoted(const juce::File& file)
-{
-    return "'" + file.getFullPathName().toStdString() + "'";
-}
-
 mode_t defaultFileMode()
 {
     // Read the process's umask without keeping a change: new files get the usual permissions.

@@ -1,6 +1,8 @@
 // The one kind of failure the renderer reports: a message for the user, printed on one line.
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -19,4 +21,10 @@ struct RenderInterrupted : RenderError
     {
     }
 };
+
+// A file as messages name it: its full path in single quotes.
+inline std::string quoted(const juce::File& file)
+{
+    return "'" + file.getFullPathName().toStdString() + "'";
+}
 } // namespace oxbloom::render

@@ -14,11 +14,6 @@ namespace oxbloom::render
 {
 namespace
 {
-std::string quoted(const juce::File& file)
-{
-    return "'" + file.getFullPathName().toStdString() + "'";
-}
-
 juce::AudioChannelSet channelSetFor(int numChannels)
 {
     if (numChannels == 1)
