@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <optional>
+
 namespace oxbloom::render
 {
 const char* const usageText = R"(usage:
@@ -31,6 +33,22 @@ input is never overwritten.
 
 namespace
 {
+// What the arguments say before the files are matched to the mode.
+struct Arguments
+{
+    Command command;
+    juce::StringArray files; // the arguments that are not options, in order
+    bool demo = false;
+};
+
+// An option as given: "--block=64" and "--block 64" both give { "--block", "64" }. A flag has no
+// value.
+struct Option
+{
+    juce::String name;
+    std::optional<juce::String> value;
+};
+
 bool takesValue(const juce::String& option)
 {
     for (const auto* name :
@@ -48,6 +66,46 @@ bool isFlag(const juce::String& option)
     return false;
 }
 
+// An argument that starts with a dash, except a lone "-", which names a file.
+bool isOption(const juce::String& arg)
+{
+    return arg.startsWith("-") && arg != "-";
+}
+
+// Splits "--option=value"; anything else is an option name alone.
+Option splitInlineValue(const juce::String& arg)
+{
+    if (arg.startsWith("--") && arg.containsChar('='))
+        return { arg.upToFirstOccurrenceOf("=", false, false),
+                 arg.fromFirstOccurrenceOf("=", false, false) };
+    return { arg, std::nullopt };
+}
+
+// Reads the option at args[index] with its value, which is either inline or the next argument
+// (whatever that argument looks like); `index` is left on the last argument used.
+Option takeOption(const juce::StringArray& args, int& index)
+{
+    auto option = splitInlineValue(args[index]);
+
+    if (isFlag(option.name))
+    {
+        if (option.value.has_value())
+            throw UsageError(option.name.toStdString() + " takes no value");
+        return option;
+    }
+
+    if (!takesValue(option.name))
+        throw UsageError("unknown option '" + option.name.toStdString() + "' (see --help)");
+
+    if (!option.value.has_value())
+    {
+        if (index + 1 >= args.size())
+            throw UsageError(option.name.toStdString() + " needs a value");
+        option.value = args[++index];
+    }
+    return option;
+}
+
 int parseBlockSize(const juce::String& text)
 {
     const auto trimmed = text.trim();
@@ -61,148 +119,144 @@ int parseBlockSize(const juce::String& text)
                          + std::to_string(largestBlockSize) + ", got '" + text.toStdString() + "'");
     return size;
 }
+
+// The file an option names, relative to the working folder.
+juce::File fileFrom(const Option& option, const juce::File& workingFolder)
+{
+    const auto text = option.value.value_or(juce::String());
+    if (text.isEmpty())
+        throw UsageError(option.name.toStdString() + " needs a file name");
+    return workingFolder.getChildFile(text);
+}
+
+// Applies one option, as takeOption read it. A later --list, --help or --picture overrides an
+// earlier one.
+void apply(const Option& option, Arguments& arguments, const juce::File& workingFolder)
+{
+    auto& command = arguments.command;
+    const auto& name = option.name;
+    const auto value = option.value.value_or(juce::String());
+
+    if (name == "--demo")
+        arguments.demo = true;
+    else if (name == "--list")
+        command.mode = Command::Mode::list;
+    else if (name == "--dry")
+        command.job.dry = true;
+    else if (name == "--quiet")
+        command.quiet = true;
+    else if (name == "--help" || name == "-h")
+        command.mode = Command::Mode::help;
+    else if (name == "--set")
+        command.job.settings.push_back(parseSetting(value));
+    else if (name == "--block")
+        command.job.blockSize = parseBlockSize(value);
+    else if (name == "--state")
+        command.job.stateToLoad = fileFrom(option, workingFolder);
+    else if (name == "--save-state")
+        command.job.stateToSave = fileFrom(option, workingFolder);
+    else if (name == "--plugin")
+        command.job.plugin = fileFrom(option, workingFolder);
+    else if (name == "--picture")
+    {
+        command.mode = Command::Mode::picture;
+        command.picture = fileFrom(option, workingFolder);
+    }
+    else if (name == "--caption")
+        command.captions.add(value);
+}
+
+// Applies the options in the order given, so the first bad one is the one reported, and
+// collects the files.
+Arguments readArguments(const juce::StringArray& args, const juce::File& workingFolder,
+                        const juce::File& defaultPlugin)
+{
+    Arguments arguments;
+    arguments.command.job.plugin = defaultPlugin;
+    bool optionsEnded = false;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (optionsEnded || !isOption(args[i]))
+            arguments.files.add(args[i]);
+        else if (args[i] == "--")
+            optionsEnded = true;
+        else
+            apply(takeOption(args, i), arguments, workingFolder);
+    }
+    return arguments;
+}
+
+// BEFORE AFTER, with at most one caption each.
+void assignPictureFiles(Command& command, const juce::StringArray& files,
+                        const juce::File& workingFolder)
+{
+    if (files.size() != 2)
+        throw UsageError("--picture PNG needs two audio files: BEFORE and AFTER");
+    if (command.captions.size() > 2)
+        throw UsageError("--caption is given once for BEFORE and once for AFTER");
+    command.before = workingFolder.getChildFile(files[0]);
+    command.after = workingFolder.getChildFile(files[1]);
+}
+
+// IN OUT renders a file; OUT alone, or --demo OUT, renders the demo. Captions belong to pictures.
+void assignRenderFiles(Command& command, const juce::StringArray& files, bool demo,
+                       const juce::File& workingFolder)
+{
+    if (!command.captions.isEmpty())
+        throw UsageError("--caption belongs to --picture");
+
+    if (demo)
+    {
+        if (files.size() != 1)
+            throw UsageError("--demo takes exactly one file: the output");
+        command.job.output = workingFolder.getChildFile(files[0]);
+        command.demoMayReplaceOutput = true;
+    }
+    else if (files.size() == 1)
+    {
+        command.job.output = workingFolder.getChildFile(files[0]);
+    }
+    else if (files.size() == 2)
+    {
+        command.job.input = workingFolder.getChildFile(files[0]);
+        command.job.output = workingFolder.getChildFile(files[1]);
+    }
+    else
+    {
+        throw UsageError(files.isEmpty() ? "no output file given" : "too many files given");
+    }
+}
 } // namespace
 
 Command parseCommandLine(const juce::StringArray& args, const juce::File& workingFolder,
                          const juce::File& defaultPlugin)
 {
-    Command command;
-    command.job.plugin = defaultPlugin;
+    auto arguments = readArguments(args, workingFolder, defaultPlugin);
+    auto& command = arguments.command;
 
-    const auto fileFrom = [&](const juce::String& text, const juce::String& what)
-    {
-        if (text.isEmpty())
-            throw UsageError(what.toStdString() + " needs a file name");
-        return workingFolder.getChildFile(text);
-    };
-
-    juce::StringArray positional;
-    bool demo = false;
-    bool optionsEnded = false;
-
-    for (int i = 0; i < args.size(); ++i)
-    {
-        auto arg = args[i];
-
-        if (optionsEnded || !arg.startsWith("-") || arg == "-")
-        {
-            positional.add(arg);
-            continue;
-        }
-
-        if (arg == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        // --option=value is the same as --option value.
-        juce::String value;
-        bool hasInlineValue = false;
-        if (arg.startsWith("--") && arg.containsChar('='))
-        {
-            value = arg.fromFirstOccurrenceOf("=", false, false);
-            arg = arg.upToFirstOccurrenceOf("=", false, false);
-            hasInlineValue = true;
-        }
-
-        if (isFlag(arg))
-        {
-            if (hasInlineValue)
-                throw UsageError(arg.toStdString() + " takes no value");
-            if (arg == "--demo")
-                demo = true;
-            else if (arg == "--list")
-                command.mode = Command::Mode::list;
-            else if (arg == "--dry")
-                command.job.dry = true;
-            else if (arg == "--quiet")
-                command.quiet = true;
-            else
-                command.mode = Command::Mode::help;
-            continue;
-        }
-
-        if (!takesValue(arg))
-            throw UsageError("unknown option '" + arg.toStdString() + "' (see --help)");
-
-        if (!hasInlineValue)
-        {
-            if (i + 1 >= args.size())
-                throw UsageError(arg.toStdString() + " needs a value");
-            value = args[++i];
-        }
-
-        if (arg == "--set")
-            command.job.settings.push_back(parseSetting(value));
-        else if (arg == "--block")
-            command.job.blockSize = parseBlockSize(value);
-        else if (arg == "--state")
-            command.job.stateToLoad = fileFrom(value, "--state");
-        else if (arg == "--save-state")
-            command.job.stateToSave = fileFrom(value, "--save-state");
-        else if (arg == "--plugin")
-            command.job.plugin = fileFrom(value, "--plugin");
-        else if (arg == "--picture")
-        {
-            command.mode = Command::Mode::picture;
-            command.picture = fileFrom(value, "--picture");
-        }
-        else if (arg == "--caption")
-            command.captions.add(value);
-    }
-
-    for (const auto& name : positional)
+    for (const auto& name : arguments.files)
         if (name.isEmpty())
             throw UsageError("empty file name");
 
     switch (command.mode)
     {
     case Command::Mode::help:
-        return command;
+        break;
 
     case Command::Mode::list:
-        if (!positional.isEmpty())
+        if (!arguments.files.isEmpty())
             throw UsageError("--list takes no files");
-        return command;
+        break;
 
     case Command::Mode::picture:
-        if (positional.size() != 2)
-            throw UsageError("--picture PNG needs two audio files: BEFORE and AFTER");
-        if (command.captions.size() > 2)
-            throw UsageError("--caption is given once for BEFORE and once for AFTER");
-        command.before = workingFolder.getChildFile(positional[0]);
-        command.after = workingFolder.getChildFile(positional[1]);
-        return command;
+        assignPictureFiles(command, arguments.files, workingFolder);
+        break;
 
     case Command::Mode::render:
+        assignRenderFiles(command, arguments.files, arguments.demo, workingFolder);
         break;
     }
-
-    if (!command.captions.isEmpty())
-        throw UsageError("--caption belongs to --picture");
-
-    if (demo)
-    {
-        if (positional.size() != 1)
-            throw UsageError("--demo takes exactly one file: the output");
-        command.job.output = workingFolder.getChildFile(positional[0]);
-        command.demoMayReplaceOutput = true;
-    }
-    else if (positional.size() == 1)
-    {
-        command.job.output = workingFolder.getChildFile(positional[0]);
-    }
-    else if (positional.size() == 2)
-    {
-        command.job.input = workingFolder.getChildFile(positional[0]);
-        command.job.output = workingFolder.getChildFile(positional[1]);
-    }
-    else
-    {
-        throw UsageError(positional.isEmpty() ? "no output file given" : "too many files given");
-    }
-
     return command;
 }
 } // namespace oxbloom::render
