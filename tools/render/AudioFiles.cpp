@@ -61,7 +61,7 @@ juce::AudioBuffer<float> AudioFiles::readAll(const juce::File& file, double& sam
 {
     auto reader = openReader(file);
     if (reader->lengthInSamples > std::numeric_limits<int>::max())
-        throw RenderError("input '" + file.getFullPathName().toStdString() + "' is too long");
+        throw RenderError("input " + quoted(file) + " is too long");
 
     const auto length = static_cast<int>(reader->lengthInSamples);
     juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), length);

@@ -109,11 +109,10 @@ Option takeOption(const juce::StringArray& args, int& index)
 int parseBlockSize(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789") || trimmed.length() > 6)
-        throw UsageError("--block expects a whole number of samples from 1 to "
-                         + std::to_string(largestBlockSize) + ", got '" + text.toStdString() + "'");
+    const bool isWholeNumber =
+        trimmed.isNotEmpty() && trimmed.containsOnly("0123456789") && trimmed.length() <= 6;
+    const int size = isWholeNumber ? trimmed.getIntValue() : 0;
 
-    const int size = trimmed.getIntValue();
     if (size < 1 || size > largestBlockSize)
         throw UsageError("--block expects a whole number of samples from 1 to "
                          + std::to_string(largestBlockSize) + ", got '" + text.toStdString() + "'");

@@ -259,8 +259,7 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
         panels[i].audio = files.readAll(inputs[i], panels[i].sampleRate);
         panels[i].title = titles[i].isNotEmpty() ? titles[i] : inputs[i].getFileName();
         if (isSameFile(png, inputs[i]))
-            throw RenderError("the picture would overwrite its input '"
-                              + inputs[i].getFullPathName().toStdString() + "'");
+            throw RenderError("the picture would overwrite its input " + quoted(inputs[i]));
     }
 
     const auto image = drawComparison(panels[0], panels[1]);
@@ -269,8 +268,7 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
         auto stream = output.createStream();
         juce::PNGImageFormat format;
         if (!format.writeImageToStream(image, *stream))
-            throw RenderError("cannot write the picture '" + png.getFullPathName().toStdString()
-                              + "'");
+            throw RenderError("cannot write the picture " + quoted(png));
     }
     output.commit();
 }

@@ -53,10 +53,9 @@ int run(const Command& command)
 
     auto job = command.job;
     if (job.input == juce::File() && !command.demoMayReplaceOutput && job.output.exists())
-        throw RenderError(
-            "'" + job.output.getFullPathName().toStdString()
-            + "' exists: to process it give an output too (oxbloom-render IN OUT); to "
-              "replace it with the demo use --demo");
+        throw RenderError(quoted(job.output)
+                          + " exists: to process it give an output too (oxbloom-render IN OUT); "
+                            "to replace it with the demo use --demo");
 
     job.showProgress = !command.quiet;
     job.stopRequested = &stopRequested;
