@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sys/mman.h>
 
+using namespace oxbloom;
+
 namespace
 {
 double residentMegabytes()
@@ -66,7 +68,7 @@ void decodePicture(benchmark::State& state)
     {
         auto image = withJuceLoader
                          ? juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size))
-                         : ::decodePicture(data, static_cast<size_t>(size));
+                         : oxbloom::decodePicture(data, static_cast<size_t>(size));
         benchmark::DoNotOptimize(image.getPixelData());
     }
 }

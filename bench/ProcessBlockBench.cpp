@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+using namespace oxbloom;
+
 namespace
 {
 void setPlain(TessalyoxbloomAudioProcessor& processor, const juce::String& id, float value)
 {
-    auto* p = processor.treeState.getParameter(id);
+    auto* p = processor.getValueTreeState().getParameter(id);
     p->setValueNotifyingHost(p->convertTo0to1(value));
 }
 
@@ -21,7 +23,7 @@ void processBlock(benchmark::State& state)
     const auto delivered = static_cast<int>(state.range(2));
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, vinylLFOID, static_cast<float>(state.range(3)));
+    setPlain(processor, ids::movement, static_cast<float>(state.range(3)));
     processor.setRateAndBufferSizeDetails(rate, prepared);
     processor.prepareToPlay(rate, prepared);
 

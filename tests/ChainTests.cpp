@@ -4,6 +4,7 @@
 
 #include "processor/SafeClip.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -30,8 +31,8 @@ TEST(Chain, TrackOffGivesTheNoiseBedOnlyWhateverTheInput)
     for (const auto& c : cases)
     {
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, sourceModeID, 0.0f);
-        setPlain(processor, inputID, c.inputDb);
+        setPlain(processor, ids::track, 0.0f);
+        setPlain(processor, ids::input, c.inputDb);
         prepare(processor, rate, blockSize);
         outputs.push_back(run(processor, c.signal, 4 * blockSize, blockSize));
     }
@@ -63,9 +64,9 @@ TEST(Chain, MonoCopiesTheSecondChannelOverTheFirstAtFullLevel)
 
     TessalyoxbloomAudioProcessor stereo;
     TessalyoxbloomAudioProcessor mono;
-    setPlain(stereo, hissVolumeID, -10.0f);
-    setPlain(mono, hissVolumeID, -10.0f);
-    setPlain(mono, modeID, 1.0f);
+    setPlain(stereo, ids::hissVolume, -10.0f);
+    setPlain(mono, ids::hissVolume, -10.0f);
+    setPlain(mono, ids::mono, 1.0f);
     prepare(stereo, rate, blockSize);
     prepare(mono, rate, blockSize);
 
@@ -84,7 +85,7 @@ TEST(Chain, MonoWithOneChannelDoesNothing)
     layout.inputBuses.add(juce::AudioChannelSet::mono());
     layout.outputBuses.add(juce::AudioChannelSet::mono());
     ASSERT_TRUE(processor.setBusesLayout(layout));
-    setPlain(processor, modeID, 1.0f);
+    setPlain(processor, ids::mono, 1.0f);
     prepare(processor, rate, blockSize);
 
     const auto out = run(processor, sine(440.0, rate, 0.5f), 4 * blockSize, blockSize, 1);
@@ -125,9 +126,9 @@ TEST(Chain, ClipperComesBeforeTheOutputGain)
     {
         SCOPED_TRACE(c.name);
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, driveID, 0.0f);
-        setPlain(processor, safeClipID, c.clip);
-        setPlain(processor, outputID, c.outputDb);
+        setPlain(processor, ids::age, 0.0f);
+        setPlain(processor, ids::clip, c.clip);
+        setPlain(processor, ids::output, c.outputDb);
         prepare(processor, rate, blockSize);
 
         // Skip the fade-in after preparation, then measure.
@@ -156,11 +157,11 @@ outputGainRatio(double sampleRate, bool fadeIn,
         auto& processor = processors[p];
         const bool ramped = p == 0;
         if (!(ramped && fadeIn))
-            setPlain(processor, hissVolumeID, 30.0f);
+            setPlain(processor, ids::hissVolume, 30.0f);
         prepare(processor, sampleRate, 64);
-        setPlain(processor, hissVolumeID, 30.0f);
-        setPlain(processor, sourceModeID, 0.0f);
-        setPlain(processor, safeClipID, 0.0f);
+        setPlain(processor, ids::hissVolume, 30.0f);
+        setPlain(processor, ids::track, 0.0f);
+        setPlain(processor, ids::clip, 0.0f);
 
         outputs[p] = run(processor, silence(), changeAt, 64)[0];
         if (ramped)
@@ -213,7 +214,7 @@ TEST(Chain, AGainChangeRampsLinearlyFromTheOldValue)
         const int rampLength = static_cast<int>(0.02 * sampleRate);
         const int changeAt = 1024;
         const auto ratio = outputGainRatio(
-            sampleRate, false, [](auto& p) { setPlain(p, outputID, -6.0f); }, changeAt,
+            sampleRate, false, [](auto& p) { setPlain(p, ids::output, -6.0f); }, changeAt,
             changeAt + 2 * rampLength);
         expectRamp(ratio, changeAt, rampLength, 1.0, std::pow(10.0f, -6.0f * 0.05f));
     }
@@ -246,7 +247,7 @@ TEST(Chain, AGainSetBeforeTheFirstPreparationHoldsWithoutAFadeIn)
 {
     TessalyoxbloomAudioProcessor processor;
     setQuietLinear(processor);
-    setPlain(processor, outputID, -6.0f);
+    setPlain(processor, ids::output, -6.0f);
     prepare(processor, rate, 64);
     const auto out = run(processor, constant(0.5f), 64, 64)[0];
 
@@ -262,14 +263,14 @@ TEST(Chain, OutputLevelRisesAtOnceAndFallsLinearlyOverHalfASecond)
 
     // A loud input with the clipper on gives blocks whose every sample is +-0.97, so each
     // block's peak is exact whatever the noise bed does; the output gain then scales it.
-    setPlain(processor, driveID, 0.0f);
+    setPlain(processor, ids::age, 0.0f);
     prepare(processor, rate, 480);
     auto level = [&] { return std::pow(10.0, processor.getOutputLevelDecibels() / 20.0); };
 
     run(processor, constant(2.0f), 4800, 480);
     EXPECT_NEAR(level(), 0.97, 1e-5) << "instant rise";
 
-    setPlain(processor, outputID, -6.0f);
+    setPlain(processor, ids::output, -6.0f);
     const double quiet = 0.97 * std::pow(10.0f, -6.0f * 0.05f);
     std::vector<double> levels;
     for (int block = 0; block < 60; ++block)
@@ -287,7 +288,7 @@ TEST(Chain, OutputLevelRisesAtOnceAndFallsLinearlyOverHalfASecond)
     EXPECT_NEAR(levels[52], quiet, 1e-5);
     EXPECT_NEAR(levels[59], quiet, 1e-5);
 
-    setPlain(processor, outputID, 0.0f);
+    setPlain(processor, ids::output, 0.0f);
     run(processor, constant(2.0f), 960, 480);
     EXPECT_NEAR(level(), 0.97, 1e-5) << "a louder block jumps up at once";
 }
@@ -378,7 +379,7 @@ TEST(Chain, NonFiniteInputDoesNotOutliveItsBlock)
     {
         SCOPED_TRACE(c.name);
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, driveID, 20.0f);
+        setPlain(processor, ids::age, 20.0f);
         prepare(processor, rate, 256);
         run(processor, sine(300.0, rate, 0.5f), 1024, 256);
 

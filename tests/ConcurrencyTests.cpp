@@ -4,6 +4,7 @@
 
 #include <thread>
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 TEST(Concurrency, AutomationOnAnotherThreadWhileProcessingIsRaceFreeAndFinite)
@@ -42,6 +43,6 @@ TEST(Concurrency, AutomationOnAnotherThreadWhileProcessingIsRaceFreeAndFinite)
     EXPECT_TRUE(finite);
 
     // Once automation stops, the next block runs with settings from the final values.
-    setPlain(processor, inputID, 0.0f);
+    setPlain(processor, ids::input, 0.0f);
     EXPECT_GT(blocks, 0);
 }

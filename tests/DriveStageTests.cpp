@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace oxbloom;
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -20,7 +22,7 @@ Measured driveSine(float age, double frequency, float amplitude)
 {
     DriveStage stage;
     stage.prepare({ rate, 1024, 1 });
-    stage.setResonance(DriveStage::resonanceFor(age));
+    stage.setAge(age);
 
     juce::AudioBuffer<float> buffer(1, 1024);
     double inSum = 0.0, outSum = 0.0;
@@ -35,7 +37,7 @@ Measured driveSine(float age, double frequency, float amplitude)
                     * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency
                                                   * static_cast<double>(index) / rate)));
         juce::AudioBuffer<float> input(buffer);
-        stage.process(buffer, age);
+        stage.process(buffer);
 
         if (block < 23)
             continue;

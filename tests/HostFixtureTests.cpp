@@ -10,6 +10,11 @@ namespace
 class HostedPinnedSound : public ::testing::TestWithParam<std::string>
 {
 };
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    return info.param;
+}
 } // namespace
 
 TEST_P(HostedPinnedSound, RendersTheRecordedSamples)
@@ -27,4 +32,4 @@ TEST_P(HostedPinnedSound, RendersTheRecordedSamples)
 INSTANTIATE_TEST_SUITE_P(Cases, HostedPinnedSound,
                          ::testing::Values("defaults", "prepared_2048_delivered_64",
                                            "change_mid_stream"),
-                         [](const auto& info) { return info.param; });
+                         caseName);

@@ -2,6 +2,7 @@
 // parameter-change hook.
 #include "support/ProcessorFixture.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 TEST(Lifecycle, NewInstanceAnswersTheHostsQuestions)
@@ -93,7 +94,7 @@ TEST(Lifecycle, ChangingAnyParameterRunsTheUpdateOnce)
 
     // Setting the value a parameter already has changes nothing.
     const auto before = processor.updates;
-    auto& mono = parameter(processor, modeID);
+    auto& mono = parameter(processor, ids::mono);
     mono.setValueNotifyingHost(mono.getValue());
     EXPECT_EQ(processor.updates, before);
 }

@@ -2,6 +2,7 @@
 // that it always generates the full prepared length.
 #include "support/EngineFixture.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 TEST(NoiseGenerator, VolumesMapToHissAndDustGains)
@@ -86,12 +87,12 @@ TEST(NoiseGenerator, MovementZeroLeavesTheHissSteadyAndMovementSwaysIt)
     auto envelopeSpread = [](float movement)
     {
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, sourceModeID, 0.0f);
-        setPlain(processor, driveID, 0.0f);
-        setPlain(processor, safeClipID, 0.0f);
-        setPlain(processor, hissVolumeID, 30.0f);
-        setPlain(processor, dustVolumeID, -30.0f);
-        setPlain(processor, vinylLFOID, movement);
+        setPlain(processor, ids::track, 0.0f);
+        setPlain(processor, ids::age, 0.0f);
+        setPlain(processor, ids::clip, 0.0f);
+        setPlain(processor, ids::hissVolume, 30.0f);
+        setPlain(processor, ids::dustVolume, -30.0f);
+        setPlain(processor, ids::movement, movement);
         prepare(processor, 48000.0, 512);
         const auto out = run(processor, silence(), 96000, 512)[0];
 
@@ -115,7 +116,7 @@ TEST(NoiseGenerator, EachBlockDrawsAnLfoRateBelowMovement)
     {
         SCOPED_TRACE(movement);
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, vinylLFOID, movement);
+        setPlain(processor, ids::movement, movement);
         prepare(processor, 48000.0, 64);
 
         float low = 1e9f, high = -1.0f;
@@ -124,7 +125,7 @@ TEST(NoiseGenerator, EachBlockDrawsAnLfoRateBelowMovement)
         {
             buffer.clear();
             processBlock(processor, buffer);
-            const float f = processor.getNoiseGenerator().getLfoFrequency();
+            const float f = processor.getChain().getNoiseGenerator().getLfoFrequency();
             low = std::min(low, f);
             high = std::max(high, f);
             ASSERT_GE(f, 0.0f);
@@ -149,8 +150,8 @@ TEST(NoiseGenerator, FreshProcessorsFedTheSameWayProduceIdenticalOutput)
     auto render = []
     {
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, vinylLFOID, 6.0f);
-        setPlain(processor, dustVolumeID, 12.0f);
+        setPlain(processor, ids::movement, 6.0f);
+        setPlain(processor, ids::dustVolume, 12.0f);
         prepare(processor, 44100.0, 300);
         auto first = run(processor, sine(220.0, 44100.0, 0.3f), 3000, 300);
         prepare(processor, 96000.0, 128);
@@ -179,12 +180,12 @@ TEST(NoiseGenerator, ShortHostBlocksStillAdvanceByThePreparedLength)
         processBlock(shortBlocks, shortBuffer);
 
         // Same noise bed each block, whatever the host's length.
-        const auto& a = full.getNoiseBuffer();
-        const auto& b = shortBlocks.getNoiseBuffer();
+        const auto& a = full.getChain().getNoiseBuffer();
+        const auto& b = shortBlocks.getChain().getNoiseBuffer();
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
                 ASSERT_EQ(a.getSample(c, i), b.getSample(c, i)) << block << " " << c << " " << i;
-        EXPECT_EQ(full.getNoiseGenerator().getCrackleRamp().value,
-                  shortBlocks.getNoiseGenerator().getCrackleRamp().value);
+        EXPECT_EQ(full.getChain().getNoiseGenerator().getCrackleRamp().value,
+                  shortBlocks.getChain().getNoiseGenerator().getCrackleRamp().value);
     }
 }

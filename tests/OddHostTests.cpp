@@ -2,6 +2,7 @@
 // layout with every switch, and many instances coming and going.
 #include "support/EngineFixture.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -20,7 +21,7 @@ TEST(OddHosts, EveryRateFrom22050To384000GivesFiniteOutputWithTheNoiseBed)
     {
         SCOPED_TRACE(rate);
         TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, vinylLFOID, 10.0f);
+        setPlain(processor, ids::movement, 10.0f);
         prepare(processor, rate, 512);
         const auto out = run(processor, sine(1000.0, rate, 0.5f), static_cast<int>(rate / 5), 512);
         expectFinite(out);
@@ -46,7 +47,7 @@ TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)
     {
         SCOPED_TRACE(step.rate);
         prepare(processor, step.rate, step.prepared);
-        EXPECT_EQ(processor.getNoiseBuffer().getNumSamples(), step.prepared);
+        EXPECT_EQ(processor.getChain().getNoiseBuffer().getNumSamples(), step.prepared);
         const auto out =
             run(processor, sine(440.0, step.rate, 0.5f), 4 * step.delivered, step.delivered);
         expectFinite(out);
@@ -64,11 +65,11 @@ TEST(OddHosts, TheMonoLayoutWorksWithEverySwitchCombination)
         layout.outputBuses.add(juce::AudioChannelSet::mono());
         ASSERT_TRUE(processor.setBusesLayout(layout));
 
-        setPlain(processor, sourceModeID, (mask & 1) ? 1.0f : 0.0f);
-        setPlain(processor, modeID, (mask & 2) ? 1.0f : 0.0f);
-        setPlain(processor, safeClipID, (mask & 4) ? 1.0f : 0.0f);
+        setPlain(processor, ids::track, (mask & 1) ? 1.0f : 0.0f);
+        setPlain(processor, ids::mono, (mask & 2) ? 1.0f : 0.0f);
+        setPlain(processor, ids::clip, (mask & 4) ? 1.0f : 0.0f);
         prepare(processor, 48000.0, 256);
-        EXPECT_EQ(processor.getNoiseBuffer().getNumChannels(), 1);
+        EXPECT_EQ(processor.getChain().getNoiseBuffer().getNumChannels(), 1);
 
         const auto out = run(processor, sine(440.0, 48000.0, 0.8f), 2048, 256, 1);
         expectFinite(out);

@@ -1,6 +1,7 @@
 // The nine parameters as a host sees them: order, names, ranges, defaults, texts and snapping.
 #include "support/ProcessorFixture.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -85,12 +86,12 @@ TEST(Parameters, ContinuousRangesAreLinearWithAHundredthStep)
 TEST(Parameters, ValuesSnapToTheHundredthGrid)
 {
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, inputID, 3.14159f);
-    EXPECT_FLOAT_EQ(plain(processor, inputID), 3.14f);
-    EXPECT_EQ(parameter(processor, inputID).getCurrentValueAsText(), "3.14");
+    setPlain(processor, ids::input, 3.14159f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::input), 3.14f);
+    EXPECT_EQ(parameter(processor, ids::input).getCurrentValueAsText(), "3.14");
 
     // Typed text is read as a decimal number.
-    auto& age = parameter(processor, driveID);
+    auto& age = parameter(processor, ids::age);
     EXPECT_FLOAT_EQ(age.convertFrom0to1(age.getValueForText("12.5")), 12.5f);
 }
 
@@ -116,11 +117,4 @@ TEST(Parameters, EditorGroupsNameEachContinuousParameterOnceAndTheSwitchesInOrde
     for (const auto& d : definitions.boolParameters)
         switches.add(d.name);
     EXPECT_EQ(switches, juce::StringArray({ "Track", "Mono", "Clip" }));
-
-    for (const auto& d : definitions.floatParameters)
-    {
-        EXPECT_EQ(d.skewMode, FloatParameterDefinition::linear);
-        EXPECT_EQ(d.numberFormat, FloatParameterDefinition::decimal);
-        EXPECT_EQ(d.centre, 0.0f);
-    }
 }

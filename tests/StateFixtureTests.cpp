@@ -3,6 +3,7 @@
 #include "support/EngineFixture.h"
 #include "support/StateFixtures.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -37,8 +38,8 @@ TEST_P(PinnedState, LoadsEveryValueItWasSavedWith)
     for (const auto& expected : expectedParameterValues(c))
         EXPECT_EQ(plain(processor, expected.id), expected.value) << expected.id;
 
-    EXPECT_EQ(processor.windowWidth, static_cast<float>(c.windowWidth));
-    EXPECT_EQ(processor.windowHeight, static_cast<float>(c.windowHeight));
+    EXPECT_EQ(processor.getStoredEditorSize().x, static_cast<float>(c.windowWidth));
+    EXPECT_EQ(processor.getStoredEditorSize().y, static_cast<float>(c.windowHeight));
 }
 
 TEST_P(PinnedState, SavesAgainAsTheSameTree)

@@ -2,8 +2,9 @@
 // and damaged states, and byte strings built to make a trusting reader hang or allocate gigabytes.
 #include "support/EngineFixture.h"
 
-#include "processor/StateFormat.h"
+#include "processor/SavedState.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -94,11 +95,10 @@ TEST(State, RepeatedSavesAndSavesAfterALoadCarryOneVariablesNode)
 TEST(State, ParametersAndWindowSizeRoundTripIntoANewInstance)
 {
     TessalyoxbloomAudioProcessor source;
-    setPlain(source, inputID, -7.25f);
-    setPlain(source, vinylLFOID, 3.5f);
-    setPlain(source, modeID, 1.0f);
-    source.variableTree.setProperty("width", 900, nullptr);
-    source.variableTree.setProperty("height", 600, nullptr);
+    setPlain(source, ids::input, -7.25f);
+    setPlain(source, ids::movement, 3.5f);
+    setPlain(source, ids::mono, 1.0f);
+    source.storeEditorSize(900, 600);
     const auto blob = saveState(source);
 
     const auto variables = parse(blob).getChildWithName("Variables");
@@ -108,9 +108,9 @@ TEST(State, ParametersAndWindowSizeRoundTripIntoANewInstance)
     TessalyoxbloomAudioProcessor restored;
     loadState(restored, blob);
     EXPECT_EQ(allValues(restored), allValues(source));
-    EXPECT_EQ(restored.windowWidth, 900.0f);
-    EXPECT_EQ(restored.windowHeight, 600.0f);
-    EXPECT_TRUE(restored.variableTree.isValid());
+    EXPECT_EQ(restored.getStoredEditorSize().x, 900.0f);
+    EXPECT_EQ(restored.getStoredEditorSize().y, 600.0f);
+    EXPECT_TRUE(restored.getSavedState().getVariables().isValid());
 }
 
 TEST(State, ASaveRightAfterAChangeCarriesTheNewValue)
@@ -119,8 +119,8 @@ TEST(State, ASaveRightAfterAChangeCarriesTheNewValue)
     // so only an explicit flush can get the new value into the blob.
     TessalyoxbloomAudioProcessor processor;
     saveState(processor);
-    setPlain(processor, outputID, 4.5f);
-    setPlain(processor, safeClipID, 0.0f);
+    setPlain(processor, ids::output, 4.5f);
+    setPlain(processor, ids::clip, 0.0f);
 
     const auto tree = parse(saveState(processor));
     EXPECT_FLOAT_EQ(static_cast<float>(tree.getChildWithProperty("id", "outputID")["value"]), 4.5f);
@@ -131,46 +131,45 @@ TEST(State, ASaveRightAfterAChangeCarriesTheNewValue)
 TEST(State, AParameterMissingFromTheStateKeepsItsValueAndSurvivesTheNextSave)
 {
     TessalyoxbloomAudioProcessor donor;
-    setPlain(donor, driveID, 12.0f);
+    setPlain(donor, ids::age, 12.0f);
     auto tree = parse(saveState(donor));
     tree.removeChild(tree.getChildWithProperty("id", "inputID"), nullptr);
     const auto partial = serialise(tree);
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, inputID, 5.0f);
+    setPlain(processor, ids::input, 5.0f);
     loadState(processor, partial);
-    EXPECT_FLOAT_EQ(plain(processor, inputID), 5.0f);
-    EXPECT_FLOAT_EQ(plain(processor, driveID), 12.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::input), 5.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::age), 12.0f);
 
     TessalyoxbloomAudioProcessor reopened;
     loadState(reopened, saveState(processor));
-    EXPECT_FLOAT_EQ(plain(reopened, inputID), 5.0f);
+    EXPECT_FLOAT_EQ(plain(reopened, ids::input), 5.0f);
 }
 
 TEST(State, AStateWithoutVariablesRestoresParametersAndForgetsTheWindowSize)
 {
     TessalyoxbloomAudioProcessor donor;
-    setPlain(donor, hissVolumeID, -12.0f);
+    setPlain(donor, ids::hissVolume, -12.0f);
     auto tree = parse(saveState(donor));
     tree.removeChild(tree.getChildWithName("Variables"), nullptr);
 
     TessalyoxbloomAudioProcessor processor;
-    processor.windowWidth = 1200.0f;
-    processor.windowHeight = 800.0f;
+    processor.storeEditorSize(1200, 800);
     loadState(processor, serialise(tree));
 
-    EXPECT_FLOAT_EQ(plain(processor, hissVolumeID), -12.0f);
-    EXPECT_EQ(processor.windowWidth, 0.0f);
-    EXPECT_EQ(processor.windowHeight, 0.0f);
-    EXPECT_FALSE(processor.variableTree.isValid());
+    EXPECT_FLOAT_EQ(plain(processor, ids::hissVolume), -12.0f);
+    EXPECT_EQ(processor.getStoredEditorSize().x, 0.0f);
+    EXPECT_EQ(processor.getStoredEditorSize().y, 0.0f);
+    EXPECT_FALSE(processor.getSavedState().getVariables().isValid());
     EXPECT_EQ(countChildren(parse(saveState(processor)), "Variables"), 0);
 }
 
 TEST(State, UnreadableBytesChangeNoParameterNorTheWindowSize)
 {
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, dustVolumeID, 7.0f);
-    processor.windowWidth = 900.0f;
+    setPlain(processor, ids::dustVolume, 7.0f);
+    processor.storeEditorSize(900, 0);
     const auto before = allValues(processor);
 
     const char zero = 0;
@@ -179,8 +178,8 @@ TEST(State, UnreadableBytesChangeNoParameterNorTheWindowSize)
     processor.setStateInformation(&zero, -5);
 
     EXPECT_EQ(allValues(processor), before);
-    EXPECT_EQ(processor.windowWidth, 900.0f);
-    EXPECT_FALSE(processor.variableTree.isValid());
+    EXPECT_EQ(processor.getStoredEditorSize().x, 900.0f);
+    EXPECT_FALSE(processor.getSavedState().getVariables().isValid());
     EXPECT_EQ(countChildren(parse(saveState(processor)), "Variables"), 0);
 }
 
@@ -249,7 +248,7 @@ TEST(State, HostileCountsAreRejectedBeforeTheReaderTrustsThem)
     };
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, inputID, -3.0f);
+    setPlain(processor, ids::input, -3.0f);
     const auto before = allValues(processor);
 
     for (const auto& c : cases)
@@ -264,7 +263,7 @@ TEST(State, HostileCountsAreRejectedBeforeTheReaderTrustsThem)
 TEST(State, EveryRealSaveIsSafeToReadAndArbitraryBytesAreHarmless)
 {
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, driveID, 3.0f);
+    setPlain(processor, ids::age, 3.0f);
     const auto real = saveState(processor);
     EXPECT_TRUE(StateFormat::isSafeToRead(real.getData(), real.getSize()));
     const auto before = allValues(processor);
@@ -299,13 +298,13 @@ TEST(State, AValueThatIsNotANumberKeepsTheParameterAsItWas)
     tree.getChildWithProperty("id", "inputID").setProperty("value", 4.0, nullptr);
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, outputID, -3.0f);
-    setPlain(processor, driveID, 7.0f);
+    setPlain(processor, ids::output, -3.0f);
+    setPlain(processor, ids::age, 7.0f);
     loadState(processor, serialise(tree));
 
-    EXPECT_FLOAT_EQ(plain(processor, outputID), -3.0f);
-    EXPECT_FLOAT_EQ(plain(processor, driveID), 7.0f);
-    EXPECT_FLOAT_EQ(plain(processor, inputID), 4.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::output), -3.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::age), 7.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::input), 4.0f);
 
     prepare(processor, 48000.0, 64);
     juce::AudioBuffer<float> buffer(2, 64);

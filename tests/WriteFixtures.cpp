@@ -1,12 +1,12 @@
 // Writes the sound digests, reference samples and raw saved states under tests/fixtures/ from the
 // plug-in's code as built now. tools/scripts/update-fixtures.sh runs it; changing what it writes
 // is a deliberate, versioned act (CHANGELOG.md).
-#include "editor/EditorSize.h"
 #include "support/InProcessSound.h"
 #include "support/StateFixtures.h"
 
 #include <iostream>
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -46,11 +46,7 @@ bool writeStates(const juce::File& folder)
         for (const auto& setting : c.settings)
             setParameterValue(processor, setting);
         if (c.windowWidth > 0)
-        {
-            juce::Component editor;
-            editor.setSize(c.windowWidth, c.windowHeight);
-            storeEditorSize(processor, editor);
-        }
+            processor.storeEditorSize(c.windowWidth, c.windowHeight);
 
         juce::MemoryBlock state;
         processor.getStateInformation(state);

@@ -1,5 +1,7 @@
 #include "editor/EditorLayout.h"
 
+namespace oxbloom
+{
 namespace
 {
 int whole(double value)
@@ -50,3 +52,4 @@ EditorLayout computeEditorLayout(int width, int height)
                           static_cast<float>(0.82 * h) };
     return layout;
 }
+} // namespace oxbloom

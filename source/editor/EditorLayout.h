@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace oxbloom
+{
 struct EditorLayout
 {
     juce::Rectangle<int> header;
@@ -21,3 +23,4 @@ struct EditorLayout
 };
 
 EditorLayout computeEditorLayout(int width, int height);
+} // namespace oxbloom

@@ -1,7 +1,7 @@
 #include "editor/EditorSize.h"
 
-#include "processor/PluginProcessor.h"
-
+namespace oxbloom
+{
 namespace
 {
 struct ScreenWidthFactor
@@ -58,15 +58,4 @@ void setEditorSize(float savedWidth, float savedHeight, juce::AudioProcessorEdit
     editor.setResizeLimits(rules.minimumWidth, rules.minimumHeight, rules.maximumWidth,
                            rules.maximumHeight);
 }
-
-void storeEditorSize(TessalyoxbloomAudioProcessor& processor, const juce::Component& editor)
-{
-    if (processor.variableTree.isValid())
-    {
-        processor.variableTree.setProperty("width", editor.getWidth(), nullptr);
-        processor.variableTree.setProperty("height", editor.getHeight(), nullptr);
-    }
-
-    processor.windowWidth = static_cast<float>(editor.getWidth());
-    processor.windowHeight = static_cast<float>(editor.getHeight());
-}
+} // namespace oxbloom

@@ -4,8 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class TessalyoxbloomAudioProcessor;
-
+namespace oxbloom
+{
 struct EditorSizeRules
 {
     float defaultWidth = 0.0f;
@@ -24,6 +24,4 @@ EditorSizeRules editorSizeRulesFor(float displayWidth, double aspectRatio, doubl
 // it resizable at a fixed aspect ratio, and sets limits derived from the default size.
 void setEditorSize(float savedWidth, float savedHeight, juce::AudioProcessorEditor& editor,
                    double aspectRatio, double sizeFactor);
-
-// Records the editor's current size in the processor, to be saved with the project.
-void storeEditorSize(TessalyoxbloomAudioProcessor& processor, const juce::Component& editor);
+} // namespace oxbloom

@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+namespace oxbloom
+{
 void Header::paint(juce::Graphics& g)
 {
     const auto w = static_cast<double>(getWidth());
@@ -20,3 +22,4 @@ void Header::paint(juce::Graphics& g)
 }
 
 void Header::resized() {}
+} // namespace oxbloom

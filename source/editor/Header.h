@@ -3,9 +3,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace oxbloom
+{
 class Header : public juce::Component
 {
 public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 };
+} // namespace oxbloom

@@ -5,6 +5,8 @@
 #include <future>
 #include <vector>
 
+namespace oxbloom
+{
 namespace
 {
 // The key juce::ImageCache::getFromMemory files a picture under.
@@ -49,3 +51,4 @@ void preloadPictures(std::initializer_list<EmbeddedPicture> pictures)
     for (size_t i = 1; i < missing.size(); ++i)
         juce::ImageCache::addImageToCache(others[i - 1].get(), cacheKey(missing[i]));
 }
+} // namespace oxbloom

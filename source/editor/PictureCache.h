@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace oxbloom
+{
 struct EmbeddedPicture
 {
     const char* data;
@@ -16,3 +18,4 @@ juce::Image cachedPicture(EmbeddedPicture picture);
 // Decodes the pictures the cache does not hold yet, one per thread, and adds them to the cache
 // from the calling thread, which must be the message thread.
 void preloadPictures(std::initializer_list<EmbeddedPicture> pictures);
+} // namespace oxbloom

@@ -8,6 +8,9 @@
 
 #if JUCE_LINUX
 #include <sys/mman.h>
+
+namespace oxbloom
+{
 #endif
 
 namespace
@@ -173,3 +176,4 @@ juce::Image decodePicture(const void* data, size_t size)
 
     return juce::ImageFileFormat::loadFrom(data, size);
 }
+} // namespace oxbloom

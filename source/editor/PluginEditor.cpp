@@ -7,6 +7,8 @@
 
 #include <BinaryData.h>
 
+namespace oxbloom
+{
 namespace
 {
 constexpr int meterRefreshMilliseconds = 20;
@@ -14,6 +16,18 @@ constexpr double aspectRatio = 1.5;
 constexpr double sizeFactor = 0.75;
 constexpr int textBoxHeight = 16;
 
+// A fader or dial in its slot, with its value box below it.
+template <size_t numSlots>
+void placeSlider(juce::Component& widget, const std::array<juce::Rectangle<int>, numSlots>& slots,
+                 size_t index, int textBoxWidth)
+{
+    if (index >= numSlots)
+        return;
+
+    auto& slider = static_cast<juce::Slider&>(widget);
+    slider.setBounds(slots[index]);
+    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
+}
 } // namespace
 
 TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
@@ -21,27 +35,6 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     : juce::AudioProcessorEditor(owner)
     , audioProcessor(owner)
 {
-    gainDescriptions.addArray({
-        "Controls the gain of the signal coming into the plugin. Positive values will increase "
-        "distortion if the Track button is on.",
-        "Controls the volume of the signal coming out of the plugin (master volume).",
-    });
-    effectDescriptions.addArray({
-        "Constrains the frequency response while distorting the mid range to model vintage audio "
-        "recordings.",
-        "Controls the volume of synthesized noise modeling the hiss of tape and vintage audio "
-        "equiptment.",
-        "Controls the volume of synthesized crackle to model vinyl dust and dirty potentiometers.",
-        "Contols the frequency of an LFO modulating the amplitued of the hiss.",
-    });
-    buttonDescriptions.addArray({
-        "Toggles the input from the DAW track on and off. Off means you only hear the hiss and "
-        "dust. Some DAWs require audio for this to run, though. Try kick-starting with an audio "
-        "clip if it doesn't work.",
-        "Sums the signal to mono in case you REALLY want that old-school recording vibe.",
-        "Limits the output volume of the plugin with a hard clipper so that nothing blows up.",
-    });
-
     addAndMakeVisible(header);
 
     // The three film strips, the background and the logo are most of a first open's time;
@@ -52,14 +45,33 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
                       { BinaryData::back_a_png, BinaryData::back_a_pngSize },
                       { BinaryData::logo_png, BinaryData::logo_pngSize } });
 
-    const auto& definitions = audioProcessor.parameterDefinitions;
-    createSliderGroup(definitions.gainParameters,
-                      cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize }),
-                      juce::Slider::LinearVertical, gainFaders, gainAttachments);
-    createSliderGroup(definitions.effectParameters,
-                      cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize }),
-                      juce::Slider::RotaryVerticalDrag, effectDials, effectAttachments);
-    createToggleGroup();
+    const auto& definitions = audioProcessor.getParameterDefinitions();
+
+    const auto faderStrip =
+        cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize });
+    for (int i = 0; i < definitions.gainParameters.size(); ++i)
+    {
+        const auto& definition = definitions.gainParameters.getReference(i);
+        addSlider(Group::gainFader, i, definition.paramID, definition.name, definition.description,
+                  faderStrip);
+    }
+
+    const auto knobStrip =
+        cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize });
+    for (int i = 0; i < definitions.effectParameters.size(); ++i)
+    {
+        const auto& definition = definitions.effectParameters.getReference(i);
+        addSlider(Group::effectDial, i, definition.paramID, definition.name, definition.description,
+                  knobStrip);
+    }
+
+    const auto padOff = cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize });
+    const auto padOn = cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize });
+    for (int i = 0; i < definitions.boolParameters.size(); ++i)
+    {
+        const auto& definition = definitions.boolParameters.getReference(i);
+        addToggle(i, definition.paramID, definition.name, definition.description, padOff, padOn);
+    }
 
     vuMeter.setImages(
         cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
@@ -73,93 +85,111 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     descriptionLabel.setJustificationType(juce::Justification::centred);
     descriptionLabel.setColour(juce::Label::textColourId, juce::Colour(0x80f5f5f5));
 
-    setEditorSize(audioProcessor.windowWidth, audioProcessor.windowHeight, *this, aspectRatio,
-                  sizeFactor);
+    const auto storedSize = audioProcessor.getStoredEditorSize();
+    setEditorSize(storedSize.x, storedSize.y, *this, aspectRatio, sizeFactor);
 }
 
 TessalyoxbloomAudioProcessorEditor::~TessalyoxbloomAudioProcessorEditor()
 {
     stopTimer();
 
-    for (auto* dial : effectDials)
-        dial->removeMouseListener(this);
-    for (auto* fader : gainFaders)
-        fader->removeMouseListener(this);
-    for (auto* button : toggleButtons)
-        button->getButton().removeMouseListener(this);
-
-    // Attachments go before the controls they bind.
-    buttonAttachments.clear();
-    effectAttachments.clear();
-    gainAttachments.clear();
+    for (auto& control : controls)
+        control.pointerTarget->removeMouseListener(this);
 }
 
-void TessalyoxbloomAudioProcessorEditor::createSliderGroup(
-    const juce::Array<FloatParameterDefinition>& definitions, const juce::Image& filmStrip,
-    juce::Slider::SliderStyle style, juce::OwnedArray<tessaly_gui::ImageFader>& controls,
-    juce::OwnedArray<SliderAttachment>& attachments)
+// A fader or dial: the attachment gives it the parameter's value at once.
+void TessalyoxbloomAudioProcessorEditor::addSlider(Group group, int indexInGroup,
+                                                   const juce::String& paramID,
+                                                   const juce::String& name,
+                                                   const juce::String& description,
+                                                   const juce::Image& filmStrip)
 {
-    for (const auto& definition : definitions)
-    {
-        auto* fader = controls.add(std::make_unique<tessaly_gui::ImageFader>());
-        attachments.add(audioProcessor.treeState.getParameter(definition.paramID) != nullptr
-                            ? std::make_unique<SliderAttachment>(audioProcessor.treeState,
-                                                                 definition.paramID, *fader)
-                            : nullptr);
-        fader->setImage(filmStrip);
-        fader->setName(definition.name);
-        fader->setSliderStyle(style);
-        fader->addMouseListener(this, false);
-        addAndMakeVisible(fader);
-    }
+    auto fader = std::make_unique<tessaly_gui::ImageFader>();
+    auto& tree = audioProcessor.getValueTreeState();
+
+    Control control{ group, indexInGroup };
+    if (tree.getParameter(paramID) != nullptr)
+        control.sliderAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, paramID,
+                                                                                   *fader);
+
+    fader->setImage(filmStrip);
+    fader->setName(name);
+    fader->setSliderStyle(group == Group::gainFader ? juce::Slider::LinearVertical
+                                                    : juce::Slider::RotaryVerticalDrag);
+    // The fader itself, not its text box: moving onto the text box counts as leaving.
+    fader->addMouseListener(this, false);
+    addAndMakeVisible(*fader);
+
+    control.pointerTarget = fader.get();
+    control.widget = std::move(fader);
+    control.description = description;
+    controls.push_back(std::move(control));
 }
 
-void TessalyoxbloomAudioProcessorEditor::createToggleGroup()
+// A two-picture switch captioned with the parameter's name.
+void TessalyoxbloomAudioProcessorEditor::addToggle(int indexInGroup, const juce::String& paramID,
+                                                   const juce::String& name,
+                                                   const juce::String& description,
+                                                   const juce::Image& offImage,
+                                                   const juce::Image& onImage)
 {
-    const auto offImage = cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize });
-    const auto onImage = cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize });
+    auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, name, name);
+    auto& tree = audioProcessor.getValueTreeState();
 
-    for (const auto& definition : audioProcessor.parameterDefinitions.boolParameters)
-    {
-        auto* toggle = toggleButtons.add(std::make_unique<tessaly_gui::ImageButton>(
-            offImage, onImage, definition.name, definition.name));
-        buttonAttachments.add(audioProcessor.treeState.getParameter(definition.paramID) != nullptr
-                                  ? std::make_unique<ButtonAttachment>(audioProcessor.treeState,
-                                                                       definition.paramID,
-                                                                       toggle->getButton())
-                                  : nullptr);
-        toggle->getButton().addMouseListener(this, true);
-        addAndMakeVisible(toggle);
-    }
+    Control control{ Group::toggle, indexInGroup };
+    if (tree.getParameter(paramID) != nullptr)
+        control.buttonAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+                tree, paramID, toggle->getButton());
+
+    // The inner button with its children, caption included.
+    toggle->getButton().addMouseListener(this, true);
+    addAndMakeVisible(*toggle);
+
+    control.pointerTarget = &toggle->getButton();
+    control.widget = std::move(toggle);
+    control.description = description;
+    controls.push_back(std::move(control));
+}
+
+template <typename Widget>
+juce::Array<Widget*> TessalyoxbloomAudioProcessorEditor::widgetsOf(Group group) const
+{
+    juce::Array<Widget*> widgets;
+    for (const auto& control : controls)
+        if (control.group == group)
+            widgets.add(static_cast<Widget*>(control.widget.get()));
+    return widgets;
+}
+
+juce::Array<tessaly_gui::ImageFader*> TessalyoxbloomAudioProcessorEditor::getGainFaders() const
+{
+    return widgetsOf<tessaly_gui::ImageFader>(Group::gainFader);
+}
+
+juce::Array<tessaly_gui::ImageFader*> TessalyoxbloomAudioProcessorEditor::getEffectDials() const
+{
+    return widgetsOf<tessaly_gui::ImageFader>(Group::effectDial);
+}
+
+juce::Array<tessaly_gui::ImageButton*> TessalyoxbloomAudioProcessorEditor::getToggleButtons() const
+{
+    return widgetsOf<tessaly_gui::ImageButton>(Group::toggle);
 }
 
 void TessalyoxbloomAudioProcessorEditor::mouseEnter(const juce::MouseEvent& event)
 {
-    showDescriptionFor(event.eventComponent, true);
+    for (const auto& control : controls)
+        if (event.eventComponent == control.pointerTarget)
+            descriptionLabel.setText(control.description, juce::dontSendNotification);
 }
 
 void TessalyoxbloomAudioProcessorEditor::mouseExit(const juce::MouseEvent& event)
 {
-    showDescriptionFor(event.eventComponent, false);
-}
-
-// The editor listens to the dials and faders themselves (not their text boxes) and to each
-// toggle's inner button with its children.
-void TessalyoxbloomAudioProcessorEditor::showDescriptionFor(const juce::Component* component,
-                                                            bool entering)
-{
-    const auto show = [&](const juce::String& text)
-    { descriptionLabel.setText(entering ? text : juce::String(), juce::dontSendNotification); };
-
-    for (int i = 0; i < effectDials.size(); ++i)
-        if (component == effectDials[i])
-            show(effectDescriptions[i]);
-    for (int i = 0; i < gainFaders.size(); ++i)
-        if (component == gainFaders[i])
-            show(gainDescriptions[i]);
-    for (int i = 0; i < toggleButtons.size(); ++i)
-        if (component == &toggleButtons[i]->getButton())
-            show(buttonDescriptions[i]);
+    for (const auto& control : controls)
+        if (event.eventComponent == control.pointerTarget)
+            descriptionLabel.setText({}, juce::dontSendNotification);
 }
 
 void TessalyoxbloomAudioProcessorEditor::paint(juce::Graphics& g)
@@ -179,25 +209,27 @@ void TessalyoxbloomAudioProcessorEditor::resized()
     descriptionLabel.setFont(
         juce::Font("Helvetica", layout.descriptionFontHeight, juce::Font::bold));
 
-    for (int i = 0; i < gainFaders.size() && i < static_cast<int>(layout.gainFaders.size()); ++i)
+    for (auto& control : controls)
     {
-        gainFaders[i]->setBounds(layout.gainFaders[static_cast<size_t>(i)]);
-        gainFaders[i]->setTextBoxStyle(juce::Slider::TextBoxBelow, false, layout.gainTextBoxWidth,
-                                       textBoxHeight);
+        const auto index = static_cast<size_t>(control.indexInGroup);
+        switch (control.group)
+        {
+        case Group::gainFader:
+            placeSlider(*control.widget, layout.gainFaders, index, layout.gainTextBoxWidth);
+            break;
+        case Group::effectDial:
+            placeSlider(*control.widget, layout.effectDials, index, layout.effectTextBoxWidth);
+            break;
+        case Group::toggle:
+            if (index < layout.toggleButtons.size())
+                control.widget->setBounds(layout.toggleButtons[index]);
+            break;
+        }
     }
-    for (int i = 0; i < effectDials.size() && i < static_cast<int>(layout.effectDials.size()); ++i)
-    {
-        effectDials[i]->setBounds(layout.effectDials[static_cast<size_t>(i)]);
-        effectDials[i]->setTextBoxStyle(juce::Slider::TextBoxBelow, false,
-                                        layout.effectTextBoxWidth, textBoxHeight);
-    }
-    for (int i = 0; i < toggleButtons.size() && i < static_cast<int>(layout.toggleButtons.size());
-         ++i)
-        toggleButtons[i]->setBounds(layout.toggleButtons[static_cast<size_t>(i)]);
 
     vuMeter.setBounds(layout.vuMeter);
 
-    storeEditorSize(audioProcessor, *this);
+    audioProcessor.storeEditorSize(getWidth(), getHeight());
 }
 
 void TessalyoxbloomAudioProcessorEditor::timerCallback()
@@ -205,3 +237,4 @@ void TessalyoxbloomAudioProcessorEditor::timerCallback()
     vuMeter.getMeterSlider().setValue(audioProcessor.getOutputLevelDecibels(),
                                       juce::sendNotificationAsync);
 }
+} // namespace oxbloom

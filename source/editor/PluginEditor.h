@@ -1,13 +1,14 @@
-// The plug-in window: nine film-strip controls generated from the processor's parameter lists,
-// a one-line description of the control under the pointer, and a VU meter of the output.
+// The plug-in window: one control per parameter, built from the parameter definitions, a
+// one-line description of the control under the pointer, and a VU meter of the output.
 #pragma once
 
 #include "editor/Header.h"
-#include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <tessaly_gui/tessaly_gui.h>
 
+namespace oxbloom
+{
 class TessalyoxbloomAudioProcessor;
 
 class TessalyoxbloomAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
@@ -24,44 +25,51 @@ public:
     // Feeds the published output level to the meter, 50 times a second.
     void timerCallback() override;
 
-    // Read access for tests and tools.
-    const juce::OwnedArray<tessaly_gui::ImageFader>& getGainFaders() const { return gainFaders; }
-    const juce::OwnedArray<tessaly_gui::ImageFader>& getEffectDials() const { return effectDials; }
-    const juce::OwnedArray<tessaly_gui::ImageButton>& getToggleButtons() const
-    {
-        return toggleButtons;
-    }
+    // The controls by group, in the order of the parameter definitions; for tests and tools.
+    juce::Array<tessaly_gui::ImageFader*> getGainFaders() const;
+    juce::Array<tessaly_gui::ImageFader*> getEffectDials() const;
+    juce::Array<tessaly_gui::ImageButton*> getToggleButtons() const;
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    enum class Group
+    {
+        gainFader,
+        effectDial,
+        toggle
+    };
 
-    void createSliderGroup(const juce::Array<FloatParameterDefinition>& definitions,
-                           const juce::Image& filmStrip, juce::Slider::SliderStyle style,
-                           juce::OwnedArray<tessaly_gui::ImageFader>& controls,
-                           juce::OwnedArray<SliderAttachment>& attachments);
-    void createToggleGroup();
-    void showDescriptionFor(const juce::Component* component, bool entering);
+    // One parameter's control: its widget, the attachment that binds it (empty when the tree
+    // has no such parameter), and the text shown while the pointer is over its target. The
+    // attachment is declared after the widget, so it goes first.
+    struct Control
+    {
+        Group group;
+        int indexInGroup = 0;
+        std::unique_ptr<juce::Component> widget;
+        juce::Component* pointerTarget = nullptr;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
+        juce::String description;
+    };
+
+    void addSlider(Group group, int indexInGroup, const juce::String& paramID,
+                   const juce::String& name, const juce::String& description,
+                   const juce::Image& filmStrip);
+    void addToggle(int indexInGroup, const juce::String& paramID, const juce::String& name,
+                   const juce::String& description, const juce::Image& offImage,
+                   const juce::Image& onImage);
+
+    template <typename Widget>
+    juce::Array<Widget*> widgetsOf(Group group) const;
 
     TessalyoxbloomAudioProcessor& audioProcessor;
     Header header;
-
-    juce::OwnedArray<tessaly_gui::ImageFader> gainFaders;
-    juce::OwnedArray<SliderAttachment> gainAttachments;
-    juce::StringArray gainDescriptions;
-
-    juce::OwnedArray<tessaly_gui::ImageFader> effectDials;
-    juce::OwnedArray<SliderAttachment> effectAttachments;
-    juce::StringArray effectDescriptions;
-
-    juce::OwnedArray<tessaly_gui::ImageButton> toggleButtons;
-    juce::OwnedArray<ButtonAttachment> buttonAttachments;
-    juce::StringArray buttonDescriptions;
-
+    std::vector<Control> controls; // gain faders, effect dials, toggles: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessorEditor)
 };
+} // namespace oxbloom

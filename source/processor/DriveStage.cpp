@@ -1,5 +1,7 @@
 #include "processor/DriveStage.h"
 
+namespace oxbloom
+{
 namespace
 {
 // 2 / 3.14: the saturator's scaling, kept as the sound was tuned with it (not 2 / pi).
@@ -18,12 +20,17 @@ void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
     driveFilter.setCutoffFrequency(cutoffHz);
 }
 
-void DriveStage::setResonance(float resonance)
+void DriveStage::setAge(float newAge)
 {
-    driveFilter.setResonance(resonance);
+    if (hasAge && newAge == age)
+        return;
+
+    age = newAge;
+    hasAge = true;
+    driveFilter.setResonance(resonanceFor(age));
 }
 
-void DriveStage::process(juce::AudioBuffer<float>& buffer, float age)
+void DriveStage::process(juce::AudioBuffer<float>& buffer)
 {
     const float mix = age / maxAge;
     const float dry = 1.0f - mix;
@@ -53,3 +60,4 @@ void DriveStage::process(juce::AudioBuffer<float>& buffer, float age)
             driveFilter.reset();
     }
 }
+} // namespace oxbloom

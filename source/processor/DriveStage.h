@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace oxbloom
+{
 class DriveStage
 {
 public:
@@ -15,13 +17,16 @@ public:
 
     void prepare(const juce::dsp::ProcessSpec& spec);
 
-    // Recomputes the filter coefficients; must not run while process() runs.
-    void setResonance(float resonance);
+    // The Age for the following blocks; the filter's coefficients change only when it does.
+    void setAge(float newAge);
 
-    // Processes every channel of the buffer in place, with mix, drive and make-up gain
-    // derived from the Age value for this block.
-    void process(juce::AudioBuffer<float>& buffer, float age);
+    // Processes every channel of the buffer in place, with mix, drive and make-up gain derived
+    // from the Age.
+    void process(juce::AudioBuffer<float>& buffer);
 
 private:
     juce::dsp::StateVariableTPTFilter<float> driveFilter;
+    float age = 0.0f;
+    bool hasAge = false;
 };
+} // namespace oxbloom

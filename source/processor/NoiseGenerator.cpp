@@ -1,5 +1,8 @@
 #include "processor/NoiseGenerator.h"
 
+namespace oxbloom
+{
+
 namespace
 {
 using FilterType = juce::dsp::LinkwitzRileyFilterType;
@@ -128,3 +131,4 @@ void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettin
         }
     }
 }
+} // namespace oxbloom

@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace oxbloom
+{
 // Shapes and times the crackle: rises from 0 by `increment` per step; a cycle ends at `target`.
 struct CrackleRamp
 {
@@ -49,3 +51,4 @@ private:
     juce::dsp::Oscillator<float> vinylLFO;
     CrackleRamp crackleRamp;
 };
+} // namespace oxbloom

@@ -1,51 +1,94 @@
 #include "processor/ParameterDefinitions.h"
 
-const juce::String inputID{ "inputID" };
-const juce::String outputID{ "outputID" };
-const juce::String driveID{ "driveID" };
-const juce::String hissVolumeID{ "hissVolumeID" };
-const juce::String dustVolumeID{ "dustVolumeID" };
-const juce::String vinylLFOID{ "vinylLFOID" };
-const juce::String sourceModeID{ "sourceModeID" };
-const juce::String modeID{ "modeID" };
-const juce::String safeClipID{ "safeClipID" };
-
-const juce::String inputName{ "Input" };
-const juce::String outputName{ "Output" };
-const juce::String driveName{ "Age" };
-const juce::String hissVolumeName{ "Hiss Volume" };
-const juce::String dustVolumeName{ "Dust Volume" };
-const juce::String vinylLFOName{ "Movement" };
-const juce::String sourceModeName{ "Track" };
-const juce::String modeName{ "Mono" };
-const juce::String safeClipName{ "Clip" };
-
+namespace oxbloom
+{
 namespace
 {
-FloatParameterDefinition linearDecimal(const juce::String& id, const juce::String& name, float min,
-                                       float max, float defaultValue)
-{
-    return { id,           name,
-             min,          max,
-             defaultValue, FloatParameterDefinition::linear,
-             0.0f,         FloatParameterDefinition::decimal };
-}
+// Saved states carry this version hint with every parameter.
+constexpr int parameterVersionHint = 1;
+constexpr float parameterStep = 0.01f;
 } // namespace
 
 ParameterDefinitions::ParameterDefinitions()
 {
-    const auto input = linearDecimal(inputID, inputName, -20.0f, 20.0f, 0.0f);
-    const auto output = linearDecimal(outputID, outputName, -20.0f, 20.0f, 0.0f);
-    const auto drive = linearDecimal(driveID, driveName, 0.0f, 30.0f, 30.0f);
-    const auto hiss = linearDecimal(hissVolumeID, hissVolumeName, -30.0f, 30.0f, 0.0f);
-    const auto dust = linearDecimal(dustVolumeID, dustVolumeName, -30.0f, 30.0f, 0.0f);
-    const auto movement = linearDecimal(vinylLFOID, vinylLFOName, 0.0f, 10.0f, 0.0f);
+    const FloatParameterDefinition input{
+        ids::input,
+        "Input",
+        -20.0f,
+        20.0f,
+        0.0f,
+        "Controls the gain of the signal coming into the plugin. Positive values will increase "
+        "distortion if the Track button is on."
+    };
+    const FloatParameterDefinition output{
+        ids::output, "Output",
+        -20.0f,      20.0f,
+        0.0f,        "Controls the volume of the signal coming out of the plugin (master volume)."
+    };
+    const FloatParameterDefinition age{
+        ids::age,
+        "Age",
+        0.0f,
+        30.0f,
+        30.0f,
+        "Constrains the frequency response while distorting the mid range to model vintage audio "
+        "recordings."
+    };
+    const FloatParameterDefinition hissVolume{
+        ids::hissVolume,
+        "Hiss Volume",
+        -30.0f,
+        30.0f,
+        0.0f,
+        "Controls the volume of synthesized noise modeling the hiss of tape and vintage audio "
+        "equipment."
+    };
+    const FloatParameterDefinition dustVolume{
+        ids::dustVolume,
+        "Dust Volume",
+        -30.0f,
+        30.0f,
+        0.0f,
+        "Controls the volume of synthesized crackle to model vinyl dust and dirty potentiometers."
+    };
+    const FloatParameterDefinition movement{
+        ids::movement, "Movement",
+        0.0f,          10.0f,
+        0.0f,          "Controls the frequency of an LFO modulating the amplitude of the hiss."
+    };
 
-    floatParameters.addArray({ input, output, drive, hiss, dust, movement });
+    floatParameters.addArray({ input, output, age, hissVolume, dustVolume, movement });
     gainParameters.addArray({ input, output });
-    effectParameters.addArray({ drive, hiss, dust, movement });
+    effectParameters.addArray({ age, hissVolume, dustVolume, movement });
 
-    boolParameters.add({ sourceModeID, sourceModeName, true });
-    boolParameters.add({ modeID, modeName, false });
-    boolParameters.add({ safeClipID, safeClipName, true });
+    boolParameters.add({ ids::track, "Track", true,
+                         "Toggles the input from the DAW track on and off. Off means you only hear "
+                         "the hiss and dust. Some DAWs require audio for this to run, though. Try "
+                         "kick-starting with an audio clip if it doesn't work." });
+    boolParameters.add(
+        { ids::mono, "Mono", false,
+          "Sums the signal to mono in case you REALLY want that old-school recording vibe." });
+    boolParameters.add({ ids::clip, "Clip", true,
+                         "Limits the output volume of the plugin with a hard clipper so that "
+                         "nothing blows up." });
 }
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+createParameterLayout(const ParameterDefinitions& definitions)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& definition : definitions.floatParameters)
+        layout.add(std::make_unique<juce::AudioParameterFloat>(
+            juce::ParameterID{ definition.paramID, parameterVersionHint }, definition.name,
+            juce::NormalisableRange<float>(definition.min, definition.max, parameterStep, 1.0f),
+            definition.defaultValue));
+
+    for (const auto& definition : definitions.boolParameters)
+        layout.add(std::make_unique<juce::AudioParameterBool>(
+            juce::ParameterID{ definition.paramID, parameterVersionHint }, definition.name,
+            definition.defaultValue));
+
+    return layout;
+}
+} // namespace oxbloom

@@ -1,59 +1,32 @@
-// The nine parameters as data: IDs, display names, ranges and defaults, from which the host
-// parameters, the listener registrations and the editor's controls are all generated.
+// The nine parameters as data: IDs, display names, ranges, defaults and the editor's description
+// of each. The host parameters, the listener registrations and the editor's controls are all
+// generated from these records.
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "processor/ParameterIds.h"
 
-// The ID strings are the persistent keys of the parameters: saved projects and host automation
-// refer to them, so they never change.
-extern const juce::String inputID;
-extern const juce::String outputID;
-extern const juce::String driveID;
-extern const juce::String hissVolumeID;
-extern const juce::String dustVolumeID;
-extern const juce::String vinylLFOID;
-extern const juce::String sourceModeID;
-extern const juce::String modeID;
-extern const juce::String safeClipID;
+#include <juce_audio_processors/juce_audio_processors.h>
 
-extern const juce::String inputName;
-extern const juce::String outputName;
-extern const juce::String driveName;
-extern const juce::String hissVolumeName;
-extern const juce::String dustVolumeName;
-extern const juce::String vinylLFOName;
-extern const juce::String sourceModeName;
-extern const juce::String modeName;
-extern const juce::String safeClipName;
-
+namespace oxbloom
+{
+// A continuous parameter: a linear range on a 0.01 grid, shown with two decimals and no unit.
 struct FloatParameterDefinition
 {
-    enum SkewMode : int
-    {
-        skewedAroundCentre = 0,
-        linear = 1
-    };
-    enum NumberFormat : int
-    {
-        wholeNumber = 0,
-        decimal = 1
-    };
-
     juce::String paramID;
     juce::String name;
     float min = 0.0f;
     float max = 1.0f;
     float defaultValue = 0.0f;
-    int skewMode = linear;
-    float centre = 0.0f;
-    int numberFormat = decimal;
+    juce::String description; // shown while the pointer is over the control
 };
 
+// An on/off switch.
 struct BoolParameterDefinition
 {
     juce::String paramID;
     juce::String name;
     bool defaultValue = false;
+    juce::String description;
 };
 
 class ParameterDefinitions
@@ -69,3 +42,8 @@ public:
     juce::Array<FloatParameterDefinition> gainParameters;
     juce::Array<FloatParameterDefinition> effectParameters;
 };
+
+// The host parameters, in host order, built from the definitions.
+juce::AudioProcessorValueTreeState::ParameterLayout
+createParameterLayout(const ParameterDefinitions& definitions);
+} // namespace oxbloom

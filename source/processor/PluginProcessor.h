@@ -1,80 +1,79 @@
-// The processor as the host sees it: parameters, buses, saved state, and the audio engine it owns.
+// The processor as the host sees it: buses, programs, saved state and the editor. The audio
+// itself is the chain's; this class hands it each block with the settings of the moment.
 #pragma once
 
-#include "processor/DriveStage.h"
-#include "processor/NoiseGenerator.h"
+#include "processor/Chain.h"
 #include "processor/ParameterDefinitions.h"
+#include "processor/SavedState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
+namespace oxbloom
+{
 class TessalyoxbloomAudioProcessor : public juce::AudioProcessor,
-                                     public juce::AudioProcessorValueTreeState::Listener
+                                     private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     TessalyoxbloomAudioProcessor();
     ~TessalyoxbloomAudioProcessor() override;
 
-    const juce::String getName() const override;
+    const juce::String getName() const override { return JucePlugin_Name; }
 
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
+    void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool isMidiEffect() const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
+    bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram(int index) override;
-    const juce::String getProgramName(int index) override;
-    void changeProgramName(int index, const juce::String& newName) override;
+    // One program, which selecting or renaming leaves as it is.
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
 
-    void getStateInformation(juce::MemoryBlock& destData) override;
-    void setStateInformation(const void* data, int sizeInBytes) override;
+    void getStateInformation(juce::MemoryBlock& destData) override { savedState.write(destData); }
+    void setStateInformation(const void* data, int sizeInBytes) override
+    {
+        savedState.read(data, sizeInBytes);
+    }
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
-
-    // Recomputes the gains' targets and the drive filter's resonance from the parameters. Runs on
-    // whichever thread changed a parameter; the audio thread picks the results up at its next
-    // block.
+    // Reads the parameters into the chain's settings and hands them to the audio thread, which
+    // takes them at its next block. Runs on whichever thread changed a parameter.
     virtual void updateParameters();
 
     // The smoothed peak of the output, in decibels (never below -100), for the editor's meter.
-    float getOutputLevelDecibels() const;
+    float getOutputLevelDecibels() const { return chain.getOutputLevelDecibels(); }
 
-    // The stages of the chain that have units of their own.
-    void processDrive(juce::AudioBuffer<float>& buffer);
-    void generateNoise(juce::AudioBuffer<float>& noise);
+    const ParameterDefinitions& getParameterDefinitions() const { return parameterDefinitions; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() { return treeState; }
 
-    ParameterDefinitions parameterDefinitions;
-    juce::AudioProcessorValueTreeState treeState;
-    juce::ValueTree variableTree;
-    float windowWidth = 0.0f;
-    float windowHeight = 0.0f;
+    // The editor's size, stored after every layout and saved with the project.
+    void storeEditorSize(int width, int height) { savedState.storeEditorSize(width, height); }
+    juce::Point<float> getStoredEditorSize() const { return savedState.getEditorSize(); }
 
-    // The audio engine, read by tests.
-    const NoiseGenerator& getNoiseGenerator() const { return noiseGenerator; }
-    const juce::AudioBuffer<float>& getNoiseBuffer() const { return noiseBuffer; }
+    const SavedState& getSavedState() const { return savedState; }
+    const Chain& getChain() const { return chain; }
 
 private:
-    // Plain parameter values, looked up once by ID.
+    // The nine parameters' plain values, looked up once by ID.
     struct ParameterValues
     {
         explicit ParameterValues(juce::AudioProcessorValueTreeState& state);
+        ChainSettings read() const;
 
         std::atomic<float>& input;
         std::atomic<float>& output;
-        std::atomic<float>& drive;
+        std::atomic<float>& age;
         std::atomic<float>& hissVolume;
         std::atomic<float>& dustVolume;
         std::atomic<float>& movement;
@@ -83,40 +82,16 @@ private:
         std::atomic<float>& clip;
     };
 
-    // What updateParameters hands to the audio thread.
-    struct PendingUpdate
-    {
-        std::atomic<float> inputGainDb{ 0.0f };
-        std::atomic<float> outputGainDb{ 0.0f };
-        std::atomic<float> driveResonance{ 0.0f };
-        std::atomic<bool> pending{ false };
-    };
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
-    static juce::ValueTree createVariableTree();
-    void repairParameterChildren(juce::ValueTree& tree);
-
-    void applyPendingUpdate();
-    void processChunk(juce::AudioBuffer<float>& buffer);
-    void applyInputGain(juce::AudioBuffer<float>& buffer);
-    void mixNoiseIntoTrack(juce::AudioBuffer<float>& buffer);
-    void applyMono(juce::AudioBuffer<float>& buffer);
-    void applySafeClip(juce::AudioBuffer<float>& buffer);
-    void applyOutputGain(juce::AudioBuffer<float>& buffer);
-    void updateOutputLevel(const juce::AudioBuffer<float>& buffer);
-
+    ParameterDefinitions parameterDefinitions;
+    juce::AudioProcessorValueTreeState treeState;
+    SavedState savedState;
     ParameterValues values;
-    PendingUpdate pendingUpdate;
-
-    juce::dsp::ProcessSpec processSpec{};
-    juce::dsp::Gain<float> inputGain;
-    juce::dsp::Gain<float> outputGain;
-    juce::AudioBuffer<float> noiseBuffer;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputLevel{ -60.0 };
-    DriveStage driveStage;
-    NoiseGenerator noiseGenerator;
-
-    std::atomic<double> publishedOutputLevel{ -60.0 };
+    PendingSettings pendingSettings;
+    ChainSettings settings; // the audio thread's copy
+    Chain chain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessor)
 };
+} // namespace oxbloom

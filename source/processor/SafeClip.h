@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace oxbloom
+{
 inline float safeClip(float sample)
 {
     constexpr float clipLevel = 0.97f;
@@ -13,3 +15,4 @@ inline float safeClip(float sample)
 
     return sample;
 }
+} // namespace oxbloom

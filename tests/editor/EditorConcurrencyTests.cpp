@@ -9,6 +9,7 @@
 
 #include <thread>
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 TEST(EditorConcurrency, StateAndEditorOnTheMessageThreadWhileAudioAndAutomationRun)

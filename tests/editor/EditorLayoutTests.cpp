@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace oxbloom;
+
 using R = juce::Rectangle<int>;
 
 TEST(EditorLayout, At1200By800EverythingSitsWhereTheDesignPutsIt)

@@ -6,6 +6,7 @@
 
 #include "EditorScreenshot.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -27,13 +28,13 @@ Settings defaultsSilent()
 Settings settingsLoud()
 {
     // Every sample reaches the clipper above 0.97, so the level is exact despite the noise.
-    return { { { inputID, 12.0f },
-               { outputID, 6.0f },
-               { driveID, 12.0f },
-               { hissVolumeID, -10.0f },
-               { dustVolumeID, 20.0f },
-               { vinylLFOID, 7.5f },
-               { modeID, 1.0f } },
+    return { { { ids::input, 12.0f },
+               { ids::output, 6.0f },
+               { ids::age, 12.0f },
+               { ids::hissVolume, -10.0f },
+               { ids::dustVolume, 20.0f },
+               { ids::movement, 7.5f },
+               { ids::mono, 1.0f } },
              2.0f };
 }
 

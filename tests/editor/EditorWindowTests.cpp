@@ -5,6 +5,7 @@
 #include "editor/EditorSize.h"
 #include "editor/PluginEditor.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -68,8 +69,7 @@ TEST(EditorWindow, ReopensAtTheStoredSizeOrACorrectedOne)
     {
         SCOPED_TRACE(c.name);
         TessalyoxbloomAudioProcessor processor;
-        processor.windowWidth = c.savedWidth;
-        processor.windowHeight = c.savedHeight;
+        processor.storeEditorSize(static_cast<int>(c.savedWidth), static_cast<int>(c.savedHeight));
         auto editor = openEditor(processor);
         EXPECT_EQ(editor->getWidth(), c.expectedWidth);
         EXPECT_NEAR(editor->getHeight(), c.expectedHeight, 1);
@@ -78,8 +78,7 @@ TEST(EditorWindow, ReopensAtTheStoredSizeOrACorrectedOne)
 
     // Off the 3:2 ratio: the constrainer restores it.
     TessalyoxbloomAudioProcessor processor;
-    processor.windowWidth = 1200.0f;
-    processor.windowHeight = 600.0f;
+    processor.storeEditorSize(1200, 600);
     auto editor = openEditor(processor);
     EXPECT_NEAR(static_cast<double>(editor->getWidth()) / editor->getHeight(), 1.5, 0.01);
 }
@@ -90,18 +89,18 @@ TEST(EditorWindow, EveryResizeStoresTheSizeEvenWhenTheTreeIsInvalid)
     auto editor = openEditor(processor);
     editor->setSize(900, 600);
 
-    EXPECT_TRUE(processor.variableTree["width"].isInt());
-    EXPECT_EQ(static_cast<int>(processor.variableTree["width"]), 900);
-    EXPECT_EQ(static_cast<int>(processor.variableTree["height"]), 600);
-    EXPECT_EQ(processor.windowWidth, 900.0f);
-    EXPECT_EQ(processor.windowHeight, 600.0f);
+    EXPECT_TRUE(processor.getSavedState().getVariables()["width"].isInt());
+    EXPECT_EQ(static_cast<int>(processor.getSavedState().getVariables()["width"]), 900);
+    EXPECT_EQ(static_cast<int>(processor.getSavedState().getVariables()["height"]), 600);
+    EXPECT_EQ(processor.getStoredEditorSize().x, 900.0f);
+    EXPECT_EQ(processor.getStoredEditorSize().y, 600.0f);
 
     // After unreadable state the tree is gone, but the instance still remembers the size.
     processor.setStateInformation(nullptr, 0);
     editor->setSize(1050, 700);
-    EXPECT_FALSE(processor.variableTree.isValid());
-    EXPECT_EQ(processor.windowWidth, 1050.0f);
-    EXPECT_EQ(processor.windowHeight, 700.0f);
+    EXPECT_FALSE(processor.getSavedState().getVariables().isValid());
+    EXPECT_EQ(processor.getStoredEditorSize().x, 1050.0f);
+    EXPECT_EQ(processor.getStoredEditorSize().y, 700.0f);
 }
 
 TEST(EditorWindow, ASizeSavedWithTheProjectReopensInANewInstance)
@@ -117,7 +116,7 @@ TEST(EditorWindow, ASizeSavedWithTheProjectReopensInANewInstance)
 
     TessalyoxbloomAudioProcessor restored;
     loadState(restored, state);
-    EXPECT_EQ(restored.windowWidth, 900.0f);
+    EXPECT_EQ(restored.getStoredEditorSize().x, 900.0f);
     auto editor = openEditor(restored);
     EXPECT_EQ(editor->getWidth(), 900);
     EXPECT_EQ(editor->getHeight(), 600);
@@ -126,8 +125,8 @@ TEST(EditorWindow, ASizeSavedWithTheProjectReopensInANewInstance)
 TEST(EditorWindow, ControlsAreBuiltFromTheParameterListsAndFollowTheirValues)
 {
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, driveID, 12.0f);
-    setPlain(processor, modeID, 1.0f);
+    setPlain(processor, ids::age, 12.0f);
+    setPlain(processor, ids::mono, 1.0f);
     auto editor = openEditor(processor);
 
     ASSERT_EQ(editor->getGainFaders().size(), 2);
@@ -140,7 +139,7 @@ TEST(EditorWindow, ControlsAreBuiltFromTheParameterListsAndFollowTheirValues)
 
     // Moving a control moves its parameter.
     editor->getEffectDials()[1]->setValue(-7.5, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ(plain(processor, hissVolumeID), -7.5f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::hissVolume), -7.5f);
 }
 
 namespace
@@ -194,7 +193,12 @@ TEST(EditorWindow, HoverShowsTheDescriptionOfTheControlUnderThePointer)
 
     screen.moveTo(hiss, { hiss.getWidth() / 2, hiss.getHeight() / 3 });
     EXPECT_EQ(screen.description(), "Controls the volume of synthesized noise modeling the hiss of "
-                                    "tape and vintage audio equiptment.");
+                                    "tape and vintage audio equipment.");
+
+    const auto& movement = *editor.getEffectDials()[3];
+    screen.moveTo(movement, { movement.getWidth() / 2, movement.getHeight() / 3 });
+    EXPECT_EQ(screen.description(),
+              "Controls the frequency of an LFO modulating the amplitude of the hiss.");
 
     screen.moveTo(editor.getVUMeter());
     EXPECT_EQ(screen.description(), "");
@@ -230,8 +234,8 @@ TEST(EditorWindow, TheMeterFollowsThePublishedLevel)
     EXPECT_EQ(frame(), 0);
 
     // A loud input through the clipper, lifted by the output gain to just under 1.0 per sample.
-    setPlain(processor, driveID, 0.0f);
-    setPlain(processor, outputID, 20.0f * std::log10(1.0f / 0.97f));
+    setPlain(processor, ids::age, 0.0f);
+    setPlain(processor, ids::output, 20.0f * std::log10(1.0f / 0.97f));
     run(processor, constant(2.0f), 4800, 480);
     editor->timerCallback();
     EXPECT_NEAR(slider.getValue(), 0.0, 0.05);
@@ -239,7 +243,7 @@ TEST(EditorWindow, TheMeterFollowsThePublishedLevel)
 
     // Then 20.3 dB quieter, still every sample at the same magnitude so each block's peak is
     // the same: the level falls linearly in amplitude over half a second, below -20 dB at 0.5 s.
-    setPlain(processor, outputID, -20.0f);
+    setPlain(processor, ids::output, -20.0f);
     run(processor, constant(2.0f), 480 * 25, 480);
     editor->timerCallback();
     EXPECT_GT(frame(), 0) << "still falling after a quarter second";

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace oxbloom;
+
 namespace
 {
 std::vector<juce::uint8> embedded(const char* name)

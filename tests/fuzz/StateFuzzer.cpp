@@ -3,9 +3,10 @@
 //
 // OXBLOOM_WRITE_SEEDS=DIR writes real saved states into DIR as a starting corpus and exits.
 #include "processor/PluginProcessor.h"
-#include "processor/StateFormat.h"
 
 #include <cstdlib>
+
+using oxbloom::TessalyoxbloomAudioProcessor;
 
 namespace
 {
@@ -33,8 +34,7 @@ void writeSeeds(const juce::File& folder)
     TessalyoxbloomAudioProcessor edited;
     for (auto* p : edited.getParameters())
         p->setValueNotifyingHost(0.3f);
-    edited.variableTree.setProperty("width", 900, nullptr);
-    edited.variableTree.setProperty("height", 600, nullptr);
+    edited.storeEditorSize(900, 600);
     save(edited, "edited.state");
 
     TessalyoxbloomAudioProcessor reloaded;
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto& processor = *instance;
 
     const auto before = parameterValues(processor);
-    const auto readable = StateFormat::isSafeToRead(data, size);
+    const auto readable = oxbloom::StateFormat::isSafeToRead(data, size);
 
     processor.setStateInformation(data, static_cast<int>(size));
 

@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 #include "support/EngineFixture.h"
 
+using namespace oxbloom;
 using namespace oxbloom::test;
 
 namespace
@@ -100,23 +101,23 @@ TEST_P(RenderMatchesProcessor, SampleForSample)
 
 INSTANTIATE_TEST_SUITE_P(
     Render, RenderMatchesProcessor,
-    ::testing::Values(MatchCase{ "StereoDefaults", 2, 48000.0, 512, {}, {} },
-                      MatchCase{ "StereoSmallBlocksAt44k", 2, 44100.0, 100, {}, {} },
-                      MatchCase{ "MonoWithSettings",
-                                 1,
-                                 44100.0,
-                                 256,
-                                 { { driveID, 12.0f },
-                                   { hissVolumeID, -6.5f },
-                                   { inputID, 4.0f },
-                                   { safeClipID, 0.0f } },
-                                 { "--set", "driveID=12", "--set", "Hiss Volume=-6.5", "--set",
-                                   "Input=4", "--set", "Clip=off" } },
-                      MatchCase{ "StereoMonoSwitchAndMovement",
-                                 2,
-                                 96000.0,
-                                 1024,
-                                 { { modeID, 1.0f }, { vinylLFOID, 7.25f }, { outputID, -3.0f } },
-                                 { "--set", "Mono=on", "--set", "vinylLFOID=7.25", "--set",
-                                   "outputID=-3" } }),
+    ::testing::Values(
+        MatchCase{ "StereoDefaults", 2, 48000.0, 512, {}, {} },
+        MatchCase{ "StereoSmallBlocksAt44k", 2, 44100.0, 100, {}, {} },
+        MatchCase{ "MonoWithSettings",
+                   1,
+                   44100.0,
+                   256,
+                   { { ids::age, 12.0f },
+                     { ids::hissVolume, -6.5f },
+                     { ids::input, 4.0f },
+                     { ids::clip, 0.0f } },
+                   { "--set", "driveID=12", "--set", "Hiss Volume=-6.5", "--set", "Input=4",
+                     "--set", "Clip=off" } },
+        MatchCase{ "StereoMonoSwitchAndMovement",
+                   2,
+                   96000.0,
+                   1024,
+                   { { ids::mono, 1.0f }, { ids::movement, 7.25f }, { ids::output, -3.0f } },
+                   { "--set", "Mono=on", "--set", "vinylLFOID=7.25", "--set", "outputID=-3" } }),
     caseName);

@@ -23,10 +23,10 @@ inline void processBlock(TessalyoxbloomAudioProcessor& processor, juce::AudioBuf
 // Settings under which the chain is linear (Age 0, no clipper) and the noise bed is quietest.
 inline void setQuietLinear(TessalyoxbloomAudioProcessor& processor)
 {
-    setPlain(processor, driveID, 0.0f);
-    setPlain(processor, hissVolumeID, -30.0f);
-    setPlain(processor, dustVolumeID, -30.0f);
-    setPlain(processor, safeClipID, 0.0f);
+    setPlain(processor, ids::age, 0.0f);
+    setPlain(processor, ids::hissVolume, -30.0f);
+    setPlain(processor, ids::dustVolume, -30.0f);
+    setPlain(processor, ids::clip, 0.0f);
 }
 
 using Signal = std::function<float(int channel, int index)>;

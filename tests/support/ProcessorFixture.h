@@ -10,7 +10,7 @@ namespace oxbloom::test
 inline juce::RangedAudioParameter& parameter(TessalyoxbloomAudioProcessor& processor,
                                              const juce::String& id)
 {
-    auto* p = processor.treeState.getParameter(id);
+    auto* p = processor.getValueTreeState().getParameter(id);
     if (p == nullptr)
         throw std::runtime_error("no parameter " + id.toStdString());
     return *p;
@@ -25,7 +25,7 @@ inline void setPlain(TessalyoxbloomAudioProcessor& processor, const juce::String
 
 inline float plain(TessalyoxbloomAudioProcessor& processor, const juce::String& id)
 {
-    return processor.treeState.getRawParameterValue(id)->load();
+    return processor.getValueTreeState().getRawParameterValue(id)->load();
 }
 
 inline juce::MemoryBlock saveState(TessalyoxbloomAudioProcessor& processor)

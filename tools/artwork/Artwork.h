@@ -4,7 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 // One warm vintage look: oxblood paint, aged ivory print, brass, brown bakelite, amber lamps.
@@ -104,4 +104,4 @@ juce::AffineTransform faceToBacking(int width, int height);
 juce::Point<float> onArc(float radius, float angle);
 } // namespace vu
 
-} // namespace artwork
+} // namespace oxbloom::artwork

@@ -1,7 +1,7 @@
 // Noise, lettering, shadows and screws used by several pictures.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 float hashNoise(int x, int y, int seed)
@@ -95,4 +95,4 @@ void drawScrew(juce::Graphics& g, juce::Point<float> centre, float radius, float
                  juce::AffineTransform::translation(radius * 0.04f, radius * 0.06f));
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

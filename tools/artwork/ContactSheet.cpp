@@ -1,7 +1,7 @@
 // One page showing every picture of the set, for reviewing the look at a glance.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 namespace
@@ -76,4 +76,4 @@ juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts)
     return sheet;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

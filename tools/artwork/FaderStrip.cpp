@@ -2,7 +2,7 @@
 // frame 0 at the bottom of its travel and frame 255 at the top.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 namespace
@@ -107,4 +107,4 @@ juce::Image renderFaderStrip()
     return strip;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

@@ -2,7 +2,7 @@
 // pointer sweeps the rotary slider's arc, 216 degrees from 7 to 5 o'clock.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 namespace
@@ -120,4 +120,4 @@ juce::Image renderKnobStrip()
     return strip;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

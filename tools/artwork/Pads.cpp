@@ -2,7 +2,7 @@
 // amber from inside. Their captions are drawn over them by the switch widget.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 juce::Image renderPad(bool lit, const Fonts&)
@@ -68,4 +68,4 @@ juce::Image renderPad(bool lit, const Fonts&)
     return image;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

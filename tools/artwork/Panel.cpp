@@ -2,7 +2,7 @@
 // the 2163 x 472 "Tessaly DSP" word-mark.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 juce::Image renderBackground(const Fonts& fonts)
@@ -122,4 +122,4 @@ juce::Image renderLogo(const Fonts& fonts)
     return image;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

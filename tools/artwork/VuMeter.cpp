@@ -2,7 +2,7 @@
 // All three are drawn from one face drawing, so a level's needle frame lies on its printed mark.
 #include "Artwork.h"
 
-namespace artwork
+namespace oxbloom::artwork
 {
 
 namespace vu
@@ -210,4 +210,4 @@ juce::Image renderVuBacking(const Fonts& fonts)
     return image;
 }
 
-} // namespace artwork
+} // namespace oxbloom::artwork

@@ -6,6 +6,8 @@
 // The lettering uses the DejaVu font files (Serif Bold, Sans Bold) found in --fonts.
 #include "Artwork.h"
 
+using namespace oxbloom;
+
 namespace
 {
 juce::Typeface::Ptr loadTypeface(const juce::File& file)

@@ -1,0 +1,281 @@
+#include "processor/SavedState.h"
+
+namespace oxbloom
+{
+namespace
+{
+const juce::Identifier variablesType{ "Variables" };
+const juce::Identifier groupType{ "Group" };
+const juce::Identifier parameterType{ "Parameter" };
+const juce::Identifier paramType{ "PARAM" };
+const juce::Identifier nameProperty{ "name" };
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+const juce::Identifier widthProperty{ "width" };
+const juce::Identifier heightProperty{ "height" };
+} // namespace
+
+SavedState::SavedState(juce::AudioProcessorValueTreeState& parameterTree)
+    : parameters(parameterTree)
+    , variableTree(createVariableTree())
+{
+}
+
+// "Variables" holds the editor's size as "width" and "height" once stored, and a constant group
+// that earlier versions wrote and still read.
+juce::ValueTree SavedState::createVariableTree()
+{
+    juce::ValueTree variables(variablesType);
+    juce::ValueTree group(groupType);
+    group.setProperty(nameProperty, "Vars", nullptr);
+
+    for (const auto* sizeName : { "width", "height" })
+    {
+        juce::ValueTree parameter(parameterType);
+        parameter.setProperty(idProperty, sizeName, nullptr);
+        parameter.setProperty(valueProperty, 0.0, nullptr);
+        group.appendChild(parameter, nullptr);
+    }
+
+    variables.appendChild(group, nullptr);
+    return variables;
+}
+
+void SavedState::write(juce::MemoryBlock& destination)
+{
+    // The parameter tree receives new values on a timer; copyState() flushes them first, so a
+    // save right after a change carries the new value.
+    parameters.copyState();
+
+    auto state = parameters.state;
+    if (state.isValid() && variableTree.isValid() && !variableTree.getParent().isValid())
+        state.appendChild(variableTree, nullptr);
+
+    juce::MemoryOutputStream stream(destination, false);
+    state.writeToStream(stream);
+}
+
+void SavedState::read(const void* data, int sizeInBytes)
+{
+    auto tree = StateFormat::readTree(data, sizeInBytes);
+    variableTree = tree.getChildWithName(variablesType);
+
+    if (!tree.isValid())
+        return;
+
+    repairParameterChildren(tree);
+    parameters.replaceState(tree);
+
+    windowWidth =
+        static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
+    windowHeight =
+        static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
+}
+
+// A parameter that the loaded tree does not name keeps its current value. The framework would
+// give it a fresh child without a value, and so its default; name it here with its value. A
+// value that is not a number is unreadable too, and would reach the audio as NaN gains.
+void SavedState::repairParameterChildren(juce::ValueTree& tree) const
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto currentValue = ranged->convertFrom0to1(ranged->getValue());
+        bool named = false;
+
+        for (auto child : tree)
+        {
+            if (child[idProperty].toString() != ranged->paramID)
+                continue;
+
+            named = true;
+            if (child.hasProperty(valueProperty)
+                && std::isnan(static_cast<double>(child[valueProperty])))
+                child.setProperty(valueProperty, currentValue, nullptr);
+        }
+
+        if (named)
+            continue;
+
+        juce::ValueTree child(paramType);
+        child.setProperty(idProperty, ranged->paramID, nullptr);
+        child.setProperty(valueProperty, currentValue, nullptr);
+        tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1,
+                      nullptr);
+    }
+}
+
+// Stored as whole numbers on the tree, which the next save carries, and as floats for the next
+// editor of this instance, even when the tree was lost to an unreadable load.
+void SavedState::storeEditorSize(int width, int height)
+{
+    if (variableTree.isValid())
+    {
+        variableTree.setProperty(widthProperty, width, nullptr);
+        variableTree.setProperty(heightProperty, height, nullptr);
+    }
+
+    windowWidth = static_cast<float>(width);
+    windowHeight = static_cast<float>(height);
+}
+
+namespace StateFormat
+{
+namespace
+{
+// Walks the bytes with the same primitive reads as ValueTree::readFromStream and
+// var::readFromStream, so it follows exactly the path the reader will take, but allocates
+// nothing for the counts it meets.
+class SafetyCheck
+{
+public:
+    SafetyCheck(const void* data, size_t numBytes)
+        : input(data, numBytes, false)
+    {
+    }
+
+    bool run()
+    {
+        readTree(0);
+        return safe;
+    }
+
+private:
+    enum Marker
+    {
+        intMarker = 1,
+        boolTrueMarker = 2,
+        boolFalseMarker = 3,
+        doubleMarker = 4,
+        stringMarker = 5,
+        int64Marker = 6,
+        arrayMarker = 7,
+        binaryMarker = 8
+    };
+
+    bool fitsInRemainingBytes(int count) const
+    {
+        return static_cast<juce::int64>(count) <= input.getNumBytesRemaining();
+    }
+
+    void reject() { safe = false; }
+
+    // Returns false when the reader would produce an invalid tree here (or the data is unsafe).
+    bool readTree(int depth)
+    {
+        if (depth > maxNestingDepth)
+        {
+            reject();
+            return false;
+        }
+
+        if (input.readString().isEmpty())
+            return false;
+
+        const auto numProperties = input.readCompressedInt();
+        if (numProperties < 0)
+            return true;
+        if (!fitsInRemainingBytes(numProperties))
+        {
+            reject();
+            return false;
+        }
+
+        for (int i = 0; i < numProperties && safe; ++i)
+            if (input.readString().isNotEmpty())
+                readVar(depth + 1);
+
+        if (!safe)
+            return false;
+
+        const auto numChildren = input.readCompressedInt();
+        if (!fitsInRemainingBytes(numChildren))
+        {
+            reject();
+            return false;
+        }
+
+        for (int i = 0; i < numChildren; ++i)
+            if (!readTree(depth + 1))
+                break;
+
+        return safe;
+    }
+
+    void readVar(int depth)
+    {
+        if (depth > maxNestingDepth)
+        {
+            reject();
+            return;
+        }
+
+        const auto numBytes = input.readCompressedInt();
+        if (numBytes <= 0)
+            return;
+
+        switch (input.readByte())
+        {
+        case intMarker:
+            input.readInt();
+            break;
+        case int64Marker:
+            input.readInt64();
+            break;
+        case doubleMarker:
+            input.readDouble();
+            break;
+        case boolTrueMarker:
+        case boolFalseMarker:
+            break;
+        case binaryMarker:
+            // The reader allocates the whole announced size before it reads.
+            if (!fitsInRemainingBytes(numBytes - 1))
+                reject();
+            else
+                input.skipNextBytes(numBytes - 1);
+            break;
+        case arrayMarker:
+        {
+            const auto numItems = input.readCompressedInt();
+            if (!fitsInRemainingBytes(numItems))
+            {
+                reject();
+                return;
+            }
+            for (int i = numItems; --i >= 0 && safe;)
+                readVar(depth + 1);
+            break;
+        }
+        case stringMarker:
+        default:
+            input.skipNextBytes(numBytes - 1);
+            break;
+        }
+    }
+
+    mutable juce::MemoryInputStream input;
+    bool safe = true;
+};
+} // namespace
+
+bool isSafeToRead(const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return false;
+
+    return SafetyCheck(data, numBytes).run();
+}
+
+juce::ValueTree readTree(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 0 || !isSafeToRead(data, static_cast<size_t>(sizeInBytes)))
+        return {};
+
+    return juce::ValueTree::readFromData(data, static_cast<size_t>(sizeInBytes));
+}
+} // namespace StateFormat
+} // namespace oxbloom
