@@ -31,13 +31,7 @@ elseif(NOT OXBLOOM_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown OXBLOOM_SANITIZER '${OXBLOOM_SANITIZER}'")
 endif()
 
-# Warnings for our own code only; JUCE's headers come in as system headers.
+# Our warnings, defined once: targets of our own code link this; targets that also compile
+# JUCE's modules apply it to their own sources (oxbloom_warn_on_own_sources).
 add_library(oxbloom_warnings INTERFACE)
 target_compile_options(oxbloom_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
-
-# For targets that also compile JUCE's module sources: warnings on the target's own files only.
-function(oxbloom_enable_warnings target)
-    get_target_property(own_sources ${target} SOURCES)
-    set_source_files_properties(${own_sources} TARGET_DIRECTORY ${target} PROPERTIES
-        COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-missing-field-initializers")
-endfunction()

@@ -2,7 +2,7 @@
 
 #include "PluginHost.h"
 #include "RenderError.h"
-#include "processor/ParameterDefinitions.h"
+#include "processor/ParameterIds.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,12 +29,9 @@ std::optional<double> parseNumber(const juce::String& text)
 // The ID strings the plug-in was built from; the host sees only their numeric hashes.
 juce::StringArray knownParameterIDs()
 {
-    const ParameterDefinitions definitions;
     juce::StringArray ids;
-    for (const auto& definition : definitions.floatParameters)
-        ids.add(definition.paramID);
-    for (const auto& definition : definitions.boolParameters)
-        ids.add(definition.paramID);
+    for (const auto* id : oxbloom::ids::all)
+        ids.add(id);
     return ids;
 }
 

@@ -1,0 +1,62 @@
+# JUCE is compiled twice per configuration and nowhere else: inside the plug-in's shared code
+# (source/), and in oxbloom_juce_tools (tools/), the one library that every program hosting or
+# drawing the plug-in links. All of JUCE's switches are set here, once per role.
+
+# Switches both JUCE builds share.
+add_library(oxbloom_juce_options INTERFACE)
+target_compile_definitions(oxbloom_juce_options INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+target_link_libraries(oxbloom_juce_options INTERFACE juce::juce_recommended_config_flags)
+
+# The plug-in reads no audio files and hosts nothing.
+add_library(oxbloom_juce_plugin_options INTERFACE)
+target_link_libraries(oxbloom_juce_plugin_options INTERFACE oxbloom_juce_options)
+target_compile_definitions(oxbloom_juce_plugin_options INTERFACE
+    JUCE_USE_FLAC=0
+    JUCE_VST3_CAN_REPLACE_VST2=0)
+
+# The tools host VST3 and LV2 plug-ins, read and write FLAC, and run as applications.
+add_library(oxbloom_juce_tool_options INTERFACE)
+target_link_libraries(oxbloom_juce_tool_options INTERFACE oxbloom_juce_options)
+target_compile_definitions(oxbloom_juce_tool_options INTERFACE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_USE_FLAC=1
+    JUCE_STANDALONE_APPLICATION=1)
+
+# JUCE's module headers as system headers, so their warnings stay out of our build.
+function(oxbloom_juce_system_includes target scope)
+    get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    target_include_directories(${target} SYSTEM ${scope} "${module_path}"
+        "${module_path}/juce_audio_processors/format_types/VST3_SDK")
+endfunction()
+
+# A target that compiles JUCE modules hands its consumers the include paths and definitions it
+# compiled them with (JUCE's pattern for a static library of modules), so consumers see exactly
+# the classes the library built.
+function(oxbloom_share_juce_build consumer provider)
+    target_link_libraries(${consumer} INTERFACE ${provider})
+    target_include_directories(${consumer} INTERFACE
+        $<TARGET_PROPERTY:${provider},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${consumer} INTERFACE
+        $<TARGET_PROPERTY:${provider},COMPILE_DEFINITIONS>)
+    oxbloom_juce_system_includes(${consumer} INTERFACE)
+endfunction()
+
+# Our warnings on a target's own sources (and the extra files named), not on the JUCE module
+# sources it also compiles.
+function(oxbloom_warn_on_own_sources target)
+    get_target_property(warnings oxbloom_warnings INTERFACE_COMPILE_OPTIONS)
+    get_target_property(own_sources ${target} SOURCES)
+    if(NOT own_sources)
+        set(own_sources "")
+    endif()
+    set_source_files_properties(${own_sources} ${ARGN} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "${warnings}")
+endfunction()
