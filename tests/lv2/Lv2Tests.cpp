@@ -18,8 +18,9 @@ juce::File vst3Bundle()
     return juce::File(OXBLOOM_VST3_BUNDLE);
 }
 
-// One LV2 world that knows only the bundle under test (HOME points into the build tree, so a
-// copy installed in ~/.lv2 cannot stand in for it).
+// One LV2 world that knows only the bundle under test. The tests run where the system's LV2
+// folders are empty (tests/lv2/isolated.sh) and HOME points into the build tree, so neither the
+// machine's plug-ins nor a copy installed in ~/.lv2 can stand in for it or load beside it.
 class Lv2Host : public ::testing::Test
 {
 protected:
@@ -27,7 +28,7 @@ protected:
     {
         const auto found = format.searchPathsForPlugins(
             juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false, false);
-        ASSERT_TRUE(found.contains(pluginUri)) << found.joinIntoString(", ");
+        ASSERT_EQ(found, juce::StringArray(pluginUri));
 
         juce::OwnedArray<juce::PluginDescription> descriptions;
         format.findAllTypesForFile(descriptions, pluginUri);
