@@ -11,6 +11,13 @@ function(oxbloom_slim_release_module target)
     target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:LINKER:--gc-sections>" "$<$<CONFIG:Release>:-s>")
 endfunction()
 
+# Sanitizer builds compile at -O1 with line tables only: JUCE's modules build in less than half the
+# time of -O2 with full debug information, and reports still name every file and line.
+if(NOT OXBLOOM_SANITIZER STREQUAL "")
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
+
 if(OXBLOOM_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
