@@ -46,32 +46,13 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
                       { BinaryData::logo_png, BinaryData::logo_pngSize } });
 
     const auto& definitions = audioProcessor.getParameterDefinitions();
-
-    const auto faderStrip =
-        cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize });
-    for (int i = 0; i < definitions.gainParameters.size(); ++i)
-    {
-        const auto& definition = definitions.gainParameters.getReference(i);
-        addSlider(Group::gainFader, i, definition.paramID, definition.name, definition.description,
-                  faderStrip);
-    }
-
-    const auto knobStrip =
-        cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize });
-    for (int i = 0; i < definitions.effectParameters.size(); ++i)
-    {
-        const auto& definition = definitions.effectParameters.getReference(i);
-        addSlider(Group::effectDial, i, definition.paramID, definition.name, definition.description,
-                  knobStrip);
-    }
-
-    const auto padOff = cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize });
-    const auto padOn = cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize });
-    for (int i = 0; i < definitions.boolParameters.size(); ++i)
-    {
-        const auto& definition = definitions.boolParameters.getReference(i);
-        addToggle(i, definition.paramID, definition.name, definition.description, padOff, padOn);
-    }
+    addSliders(Group::gainFader, definitions.gainParameters,
+               cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize }));
+    addSliders(Group::effectDial, definitions.effectParameters,
+               cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize }));
+    addToggles(definitions.boolParameters,
+               cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize }),
+               cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize }));
 
     vuMeter.setImages(
         cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
@@ -97,60 +78,68 @@ TessalyoxbloomAudioProcessorEditor::~TessalyoxbloomAudioProcessorEditor()
         control.pointerTarget->removeMouseListener(this);
 }
 
-// A fader or dial: the attachment gives it the parameter's value at once.
-void TessalyoxbloomAudioProcessorEditor::addSlider(Group group, int indexInGroup,
-                                                   const juce::String& paramID,
-                                                   const juce::String& name,
-                                                   const juce::String& description,
-                                                   const juce::Image& filmStrip)
+// Faders or dials, one per definition: each attachment gives its control the parameter's value
+// at once.
+void TessalyoxbloomAudioProcessorEditor::addSliders(
+    Group group, const juce::Array<FloatParameterDefinition>& definitions,
+    const juce::Image& filmStrip)
 {
-    auto fader = std::make_unique<tessaly_gui::ImageFader>();
     auto& tree = audioProcessor.getValueTreeState();
 
-    Control control{ group, indexInGroup };
-    if (tree.getParameter(paramID) != nullptr)
-        control.sliderAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, paramID,
-                                                                                   *fader);
+    for (int i = 0; i < definitions.size(); ++i)
+    {
+        const auto& definition = definitions.getReference(i);
+        auto fader = std::make_unique<tessaly_gui::ImageFader>();
 
-    fader->setImage(filmStrip);
-    fader->setName(name);
-    fader->setSliderStyle(group == Group::gainFader ? juce::Slider::LinearVertical
-                                                    : juce::Slider::RotaryVerticalDrag);
-    // The fader itself, not its text box: moving onto the text box counts as leaving.
-    fader->addMouseListener(this, false);
-    addAndMakeVisible(*fader);
+        Control control{ group, i };
+        if (tree.getParameter(definition.paramID) != nullptr)
+            control.sliderAttachment =
+                std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+                    tree, definition.paramID, *fader);
 
-    control.pointerTarget = fader.get();
-    control.widget = std::move(fader);
-    control.description = description;
-    controls.push_back(std::move(control));
+        fader->setImage(filmStrip);
+        fader->setName(definition.name);
+        fader->setSliderStyle(group == Group::gainFader ? juce::Slider::LinearVertical
+                                                        : juce::Slider::RotaryVerticalDrag);
+        // The fader itself, not its text box: moving onto the text box counts as leaving.
+        fader->addMouseListener(this, false);
+        addAndMakeVisible(*fader);
+
+        control.pointerTarget = fader.get();
+        control.widget = std::move(fader);
+        control.description = definition.description;
+        controls.push_back(std::move(control));
+    }
 }
 
-// A two-picture switch captioned with the parameter's name.
-void TessalyoxbloomAudioProcessorEditor::addToggle(int indexInGroup, const juce::String& paramID,
-                                                   const juce::String& name,
-                                                   const juce::String& description,
-                                                   const juce::Image& offImage,
-                                                   const juce::Image& onImage)
+// Two-picture switches, each captioned with its parameter's name.
+void TessalyoxbloomAudioProcessorEditor::addToggles(
+    const juce::Array<BoolParameterDefinition>& definitions, const juce::Image& offImage,
+    const juce::Image& onImage)
 {
-    auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, name, name);
     auto& tree = audioProcessor.getValueTreeState();
 
-    Control control{ Group::toggle, indexInGroup };
-    if (tree.getParameter(paramID) != nullptr)
-        control.buttonAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                tree, paramID, toggle->getButton());
+    for (int i = 0; i < definitions.size(); ++i)
+    {
+        const auto& definition = definitions.getReference(i);
+        auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, definition.name,
+                                                                 definition.name);
 
-    // The inner button with its children, caption included.
-    toggle->getButton().addMouseListener(this, true);
-    addAndMakeVisible(*toggle);
+        Control control{ Group::toggle, i };
+        if (tree.getParameter(definition.paramID) != nullptr)
+            control.buttonAttachment =
+                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+                    tree, definition.paramID, toggle->getButton());
 
-    control.pointerTarget = &toggle->getButton();
-    control.widget = std::move(toggle);
-    control.description = description;
-    controls.push_back(std::move(control));
+        // The inner button with its children, caption included.
+        toggle->getButton().addMouseListener(this, true);
+        addAndMakeVisible(*toggle);
+
+        control.pointerTarget = &toggle->getButton();
+        control.widget = std::move(toggle);
+        control.description = definition.description;
+        controls.push_back(std::move(control));
+    }
 }
 
 template <typename Widget>

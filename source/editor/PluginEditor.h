@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/Header.h"
+#include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <tessaly_gui/tessaly_gui.h>
@@ -54,12 +55,10 @@ private:
         juce::String description;
     };
 
-    void addSlider(Group group, int indexInGroup, const juce::String& paramID,
-                   const juce::String& name, const juce::String& description,
-                   const juce::Image& filmStrip);
-    void addToggle(int indexInGroup, const juce::String& paramID, const juce::String& name,
-                   const juce::String& description, const juce::Image& offImage,
-                   const juce::Image& onImage);
+    void addSliders(Group group, const juce::Array<FloatParameterDefinition>& definitions,
+                    const juce::Image& filmStrip);
+    void addToggles(const juce::Array<BoolParameterDefinition>& definitions,
+                    const juce::Image& offImage, const juce::Image& onImage);
 
     template <typename Widget>
     juce::Array<Widget*> widgetsOf(Group group) const;

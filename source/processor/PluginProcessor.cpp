@@ -11,7 +11,7 @@ bool isOn(const std::atomic<float>& value)
     return value.load(std::memory_order_relaxed) != 0.0f;
 }
 
-float read(const std::atomic<float>& value)
+float plainValue(const std::atomic<float>& value)
 {
     return value.load(std::memory_order_relaxed);
 }
@@ -33,12 +33,12 @@ TessalyoxbloomAudioProcessor::ParameterValues::ParameterValues(
 
 ChainSettings TessalyoxbloomAudioProcessor::ParameterValues::read() const
 {
-    return { oxbloom::read(input),
-             oxbloom::read(output),
-             oxbloom::read(age),
-             oxbloom::read(hissVolume),
-             oxbloom::read(dustVolume),
-             oxbloom::read(movement),
+    return { plainValue(input),
+             plainValue(output),
+             plainValue(age),
+             plainValue(hissVolume),
+             plainValue(dustVolume),
+             plainValue(movement),
              isOn(track),
              isOn(mono),
              isOn(clip) };
