@@ -147,7 +147,7 @@ TEST_F(HostedPlugin, BusLayoutsMatchingMonoOrStereoAreAcceptedOthersRefused)
     EXPECT_EQ(accepted, expected);
 }
 
-TEST_F(HostedPlugin, ReportsNoMidiNoTailAndAnEditor)
+TEST_F(HostedPlugin, ReportsNoMidiNoTailAnEditorAndOneNamedProgram)
 {
     EXPECT_EQ(instance->getName(), "Oxbloom");
     EXPECT_FALSE(instance->acceptsMidi());
@@ -155,6 +155,9 @@ TEST_F(HostedPlugin, ReportsNoMidiNoTailAndAnEditor)
     EXPECT_EQ(instance->getTailLengthSeconds(), 0.0);
     EXPECT_EQ(instance->getLatencySamples(), 0);
     EXPECT_TRUE(instance->hasEditor());
+
+    // Hosts and the format's validator expect every program to have a name.
+    EXPECT_EQ(vst3ProgramNames(*instance), juce::StringArray("Default"));
 }
 
 TEST_F(HostedPlugin, StateSavedInOneInstanceRestoresInAnother)

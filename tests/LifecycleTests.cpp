@@ -22,8 +22,8 @@ TEST(Lifecycle, NewInstanceAnswersTheHostsQuestions)
     processor.setCurrentProgram(3);
     processor.changeProgramName(0, "renamed");
     EXPECT_EQ(processor.getCurrentProgram(), 0);
-    EXPECT_EQ(processor.getProgramName(0), "");
-    EXPECT_EQ(processor.getProgramName(5), "");
+    EXPECT_EQ(processor.getProgramName(0), "Default");
+    EXPECT_EQ(processor.getProgramName(5), "Default");
 
     EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
     EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");

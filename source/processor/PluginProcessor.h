@@ -32,11 +32,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    // One program, which selecting or renaming leaves as it is.
+    // One program, "Default" (the sound of a new instance), which selecting or renaming leaves
+    // as it is. Hosts and format validators expect every program to have a name; the factory
+    // presets are files (VST3) and a preset bundle (LV2), not programs.
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    const juce::String getProgramName(int) override { return "Default"; }
     void changeProgramName(int, const juce::String&) override {}
 
     void getStateInformation(juce::MemoryBlock& destData) override { savedState.write(destData); }

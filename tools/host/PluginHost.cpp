@@ -1,6 +1,8 @@
 #include "PluginHost.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 namespace oxbloom::host
 {
@@ -217,6 +219,49 @@ std::vector<std::pair<juce::String, bool>> probeLayouts(juce::AudioPluginInstanc
     return results;
 }
 
+juce::StringArray vst3ProgramNames(juce::AudioPluginInstance& instance)
+{
+    // JUCE's wrapper implements the unit information on the component as well as on the
+    // controller. The visitor's client lives only for the visit, so everything happens inside.
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override
+        {
+            static const Steinberg::TUID unitInfoIid =
+                INLINE_UID(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
+            Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+            auto* component = client.getIComponentPtr();
+            if (component == nullptr
+                || component->queryInterface(unitInfoIid, reinterpret_cast<void**>(&unitInfo))
+                       != Steinberg::kResultOk
+                || unitInfo == nullptr)
+                return;
+
+            for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
+            {
+                Steinberg::Vst::ProgramListInfo info{};
+                if (unitInfo->getProgramListInfo(list, info) != Steinberg::kResultOk)
+                    continue;
+
+                for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+                {
+                    Steinberg::Vst::String128 name{};
+                    unitInfo->getProgramName(info.id, program, name);
+                    names.add(juce::String(juce::CharPointer_UTF16(
+                        reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name))));
+                }
+            }
+            unitInfo->release();
+        }
+
+        juce::StringArray names;
+    };
+
+    Visitor visitor;
+    instance.getExtensions(visitor);
+    return visitor.names;
+}
+
 juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
                                              const juce::String& name)
 {
@@ -284,6 +329,7 @@ juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
     for (const auto& [name, accepted] : probeLayouts(*instance))
         report << "  " << (accepted ? "accepted  " : "refused   ") << name << "\n";
 
+    report << "programs: " << vst3ProgramNames(*instance).joinIntoString(", ") << "\n";
     report << "editor:   " << (instance->hasEditor() ? "yes" : "no") << "\n";
     ok = true;
     return report;

@@ -72,6 +72,10 @@ std::vector<LayoutCase> standardLayoutCases();
 // Asks the plug-in whether it accepts each layout, as a host does while the plug-in is inactive.
 std::vector<std::pair<juce::String, bool>> probeLayouts(juce::AudioPluginInstance& instance);
 
+// The programs a VST3 lists for hosts, read from its unit information as a host or the format's
+// validator reads them (JUCE's hosting shows program names only when there are several).
+juce::StringArray vst3ProgramNames(juce::AudioPluginInstance& instance);
+
 // The parameter whose host-visible name is `name`, or nullptr.
 juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
                                              const juce::String& name);
