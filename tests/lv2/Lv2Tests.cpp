@@ -1,6 +1,7 @@
 // The LV2 bundle as an LV2 host sees it, through JUCE's own LV2 hosting (lilv): its metadata,
 // its ports and parameters, and audio that matches the VST3 built from the same code.
 #include "PluginHost.h"
+#include "processor/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@ juce::File vst3Bundle()
     return juce::File(OXBLOOM_VST3_BUNDLE);
 }
 
+// Holds the factory presets' LV2 bundle, which the build writes.
+juce::File presetsFolder()
+{
+    return juce::File(OXBLOOM_PRESETS_DIR).getChildFile("lv2");
+}
+
 // One LV2 world that knows only the bundle under test. The tests run where the system's LV2
 // folders are empty (tests/lv2/isolated.sh) and HOME points into the build tree, so neither the
 // machine's plug-ins nor a copy installed in ~/.lv2 can stand in for it or load beside it.
@@ -26,8 +33,9 @@ class Lv2Host : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = format.searchPathsForPlugins(
-            juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+        juce::FileSearchPath path(lv2Bundle().getParentDirectory().getFullPathName());
+        path.add(presetsFolder());
+        const auto found = format.searchPathsForPlugins(path, false, false);
         ASSERT_EQ(found, juce::StringArray(pluginUri));
 
         juce::OwnedArray<juce::PluginDescription> descriptions;
@@ -192,4 +200,70 @@ TEST_F(Lv2Host, ProcessesAudioExactlyAsTheVst3Does)
     // Mono on: the LV2's two outputs carry the same signal.
     EXPECT_EQ(0, std::memcmp(lv2Buffer.getReadPointer(0), lv2Buffer.getReadPointer(1),
                              sizeof(float) * blockSize));
+}
+
+namespace
+{
+// The plug-in's own saved state, as the hosted LV2 reports it: JUCE's LV2 host saves lilv's
+// Turtle text, in which our wrapper's state string holds the state in JUCE's base-64 text.
+juce::ValueTree pluginStateOf(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+    const auto turtle = saved.toString();
+    const auto afterKey = turtle.fromFirstOccurrenceOf(pluginUri + ":StateString>", false, false);
+    const auto text = afterKey.fromFirstOccurrenceOf("\"", false, false)
+                          .upToFirstOccurrenceOf("\"", false, false);
+
+    juce::MemoryBlock state;
+    if (text.isEmpty() || !state.fromBase64Encoding(text))
+        return {};
+    return juce::ValueTree::readFromData(state.getData(), state.getSize());
+}
+} // namespace
+
+// Every factory preset shows up as a program under its name, and choosing it gives the plug-in
+// exactly the preset's values.
+TEST_F(Lv2Host, EveryFactoryPresetIsAProgramThatRestoresItsValues)
+{
+    auto instance = create(48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+
+    juce::StringArray programs;
+    for (int i = 0; i < instance->getNumPrograms(); ++i)
+        programs.add(instance->getProgramName(i));
+
+    for (const auto& preset : oxbloom::factoryPresets)
+    {
+        SCOPED_TRACE(preset.name);
+        const int index = programs.indexOf(preset.name);
+        ASSERT_GE(index, 0) << programs.joinIntoString(", ");
+        instance->setCurrentProgram(index);
+
+        const auto state = pluginStateOf(*instance);
+        ASSERT_TRUE(state.isValid());
+        for (const auto& [id, value] : preset.values())
+        {
+            const auto child = state.getChildWithProperty("id", juce::String(id));
+            ASSERT_TRUE(child.isValid()) << id;
+            EXPECT_EQ(static_cast<float>(static_cast<double>(child["value"])), value) << id;
+        }
+    }
+}
+
+// lilv's own tool lists each preset with its label.
+TEST(Lv2Presets, Lv2infoListsEveryPresetByName)
+{
+    juce::ChildProcess lv2info;
+    const auto lv2Path = lv2Bundle().getParentDirectory().getFullPathName() + ":"
+                         + presetsFolder().getFullPathName();
+    ASSERT_TRUE(
+        lv2info.start(juce::StringArray{ "env", "LV2_PATH=" + lv2Path, "lv2info", pluginUri }));
+    const auto output = lv2info.readAllProcessOutput();
+    lv2info.waitForProcessToFinish(30000);
+    EXPECT_EQ(lv2info.getExitCode(), 0u) << output;
+
+    for (const auto& preset : oxbloom::factoryPresets)
+        EXPECT_TRUE(output.contains(preset.name)) << preset.name << "\n" << output;
+    EXPECT_TRUE(output.contains("Default")) << output;
 }

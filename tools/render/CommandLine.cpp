@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Presets.h"
+
 #include <optional>
 
 namespace oxbloom::render
@@ -9,6 +11,10 @@ const char* const usageText = R"(usage:
   oxbloom-render [OPTIONS] --demo OUT    render the built-in demo (a short phrase with drums)
   oxbloom-render [OPTIONS] OUT           the same, when OUT does not exist yet
   oxbloom-render --list [--plugin PATH]  print the parameters with their ranges and defaults
+  oxbloom-render --list-presets          print the factory presets with their settings
+  oxbloom-render --export-presets FOLDER write every factory preset as FOLDER/NAME.vstpreset
+  oxbloom-render --presets-picture PNG   draw the demo through every factory preset, as
+                                         captioned spectrograms in a grid
   oxbloom-render --picture PNG BEFORE AFTER [--caption TEXT] [--caption TEXT]
                                          draw both files' waveforms and spectrograms side by side
 
@@ -16,8 +22,10 @@ Files are WAV, AIFF or FLAC (.wav, .aiff/.aif, .flac), mono or stereo, at any sa
 output keeps the input's rate, channels and (where the format allows) bit depth.
 
 options:
+  --preset NAME       start from a factory preset (see --list-presets; any letter case)
   --set ID=VALUE      set a parameter by ID or display name, in its own units (dB, or on/off
-                      for switches); repeatable, e.g. --set driveID=12 --set "Hiss Volume=-6"
+                      for switches); repeatable, e.g. --set driveID=12 --set "Hiss Volume=-6";
+                      applies on top of --preset or --state
   --block N           block size handed to the plug-in (default 512)
   --state FILE        start from a saved state (.vstpreset, or a file from oxbloom-host save);
                       --set values apply on top of it
@@ -51,8 +59,8 @@ struct Option
 
 bool takesValue(const juce::String& option)
 {
-    for (const auto* name :
-         { "--set", "--block", "--state", "--save-state", "--plugin", "--picture", "--caption" })
+    for (const auto* name : { "--set", "--preset", "--block", "--state", "--save-state", "--plugin",
+                              "--picture", "--caption", "--export-presets", "--presets-picture" })
         if (option == name)
             return true;
     return false;
@@ -60,7 +68,8 @@ bool takesValue(const juce::String& option)
 
 bool isFlag(const juce::String& option)
 {
-    for (const auto* name : { "--demo", "--list", "--dry", "--quiet", "--help", "-h" })
+    for (const auto* name :
+         { "--demo", "--list", "--list-presets", "--dry", "--quiet", "--help", "-h" })
         if (option == name)
             return true;
     return false;
@@ -119,6 +128,14 @@ int parseBlockSize(const juce::String& text)
     return size;
 }
 
+const FactoryPreset& presetNamed(const juce::String& name)
+{
+    if (const auto* preset = findFactoryPreset(name))
+        return *preset;
+    throw UsageError("unknown preset '" + name.toStdString() + "'; the presets are "
+                     + factoryPresetNames().toStdString() + " (see --list-presets)");
+}
+
 // The file an option names, relative to the working folder.
 juce::File fileFrom(const Option& option, const juce::File& workingFolder)
 {
@@ -128,8 +145,8 @@ juce::File fileFrom(const Option& option, const juce::File& workingFolder)
     return workingFolder.getChildFile(text);
 }
 
-// Applies one option, as takeOption read it. A later --list, --help or --picture overrides an
-// earlier one.
+// Applies one option, as takeOption read it. A later option that picks a mode (--list, --help,
+// --picture...) overrides an earlier one.
 void apply(const Option& option, Arguments& arguments, const juce::File& workingFolder)
 {
     auto& command = arguments.command;
@@ -140,6 +157,8 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
         arguments.demo = true;
     else if (name == "--list")
         command.mode = Command::Mode::list;
+    else if (name == "--list-presets")
+        command.mode = Command::Mode::listPresets;
     else if (name == "--dry")
         command.job.dry = true;
     else if (name == "--quiet")
@@ -148,6 +167,8 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
         command.mode = Command::Mode::help;
     else if (name == "--set")
         command.job.settings.push_back(parseSetting(value));
+    else if (name == "--preset")
+        command.job.preset = &presetNamed(value);
     else if (name == "--block")
         command.job.blockSize = parseBlockSize(value);
     else if (name == "--state")
@@ -163,6 +184,16 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
     }
     else if (name == "--caption")
         command.captions.add(value);
+    else if (name == "--export-presets")
+    {
+        command.mode = Command::Mode::exportPresets;
+        command.presetsFolder = fileFrom(option, workingFolder);
+    }
+    else if (name == "--presets-picture")
+    {
+        command.mode = Command::Mode::presetsPicture;
+        command.picture = fileFrom(option, workingFolder);
+    }
 }
 
 // Applies the options in the order given, so the first bad one is the one reported, and
@@ -204,6 +235,8 @@ void assignRenderFiles(Command& command, const juce::StringArray& files, bool de
 {
     if (!command.captions.isEmpty())
         throw UsageError("--caption belongs to --picture");
+    if (command.job.preset != nullptr && command.job.stateToLoad != juce::File())
+        throw UsageError("--preset and --state both choose the starting point; give one");
 
     if (demo)
     {
@@ -246,6 +279,21 @@ Command parseCommandLine(const juce::StringArray& args, const juce::File& workin
     case Command::Mode::list:
         if (!arguments.files.isEmpty())
             throw UsageError("--list takes no files");
+        break;
+
+    case Command::Mode::listPresets:
+        if (!arguments.files.isEmpty())
+            throw UsageError("--list-presets takes no files");
+        break;
+
+    case Command::Mode::exportPresets:
+        if (!arguments.files.isEmpty())
+            throw UsageError("--export-presets takes only its folder");
+        break;
+
+    case Command::Mode::presetsPicture:
+        if (!arguments.files.isEmpty())
+            throw UsageError("--presets-picture takes only its picture");
         break;
 
     case Command::Mode::picture:

@@ -17,6 +17,9 @@ struct Command
     {
         render,
         list,
+        listPresets,
+        exportPresets,
+        presetsPicture,
         picture,
         help
     };
@@ -29,7 +32,8 @@ struct Command
     // input whose output was forgotten. --demo says it outright.
     bool demoMayReplaceOutput = false;
 
-    juce::File picture;
+    juce::File picture; // --picture, or --presets-picture
+    juce::File presetsFolder;
     juce::File before;
     juce::File after;
     juce::StringArray captions;

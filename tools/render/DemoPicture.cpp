@@ -1,8 +1,12 @@
 #include "DemoPicture.h"
 
 #include "AudioFiles.h"
+#include "DemoSignal.h"
 #include "OutputFile.h"
+#include "PluginHost.h"
+#include "Presets.h"
 #include "RenderError.h"
+#include "Renderer.h"
 #include "Spectrum.h"
 
 #include <cmath>
@@ -19,6 +23,9 @@ constexpr int spacing = 18;
 constexpr int axisWidth = 48;
 constexpr int axisHeight = 28;
 constexpr int fftOrder = 12; // 4096 samples: fine frequency detail at the bottom of the range
+constexpr int gridColumns = 4;
+constexpr int gridTitleHeight = 48;
+constexpr int gridCellHeight = 250;
 
 constexpr double lowestHz = 30.0;
 constexpr double highestHz = 20000.0;
@@ -196,6 +203,27 @@ void drawTimeAxis(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<
     }
 }
 
+juce::String peakText(const juce::AudioBuffer<float>& audio)
+{
+    float peak = 0.0f;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        peak = juce::jmax(peak, audio.getMagnitude(channel, 0, audio.getNumSamples()));
+    return peak > 0.0f ? juce::String(juce::Decibels::gainToDecibels(peak), 1) + " dBFS"
+                       : juce::String("silent");
+}
+
+void writePng(const juce::Image& image, const juce::File& png)
+{
+    OutputFile output(png);
+    {
+        auto stream = output.createStream();
+        juce::PNGImageFormat format;
+        if (!format.writeImageToStream(image, *stream))
+            throw RenderError("cannot write the picture " + quoted(png));
+    }
+    output.commit();
+}
+
 void drawPanel(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<int> area)
 {
     auto titleArea = area.removeFromTop(titleHeight);
@@ -205,19 +233,13 @@ void drawPanel(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<int
 
     const double seconds =
         panel.sampleRate > 0.0 ? panel.audio.getNumSamples() / panel.sampleRate : 0.0;
-    float peak = 0.0f;
-    for (int channel = 0; channel < panel.audio.getNumChannels(); ++channel)
-        peak = juce::jmax(peak, panel.audio.getMagnitude(channel, 0, panel.audio.getNumSamples()));
-    const auto peakText = peak > 0.0f
-                              ? juce::String(juce::Decibels::gainToDecibels(peak), 1) + " dBFS"
-                              : juce::String("silent");
     g.setColour(dimText);
     g.setFont(pictureFont(14.0f, false));
     g.drawText(juce::String(juce::roundToInt(panel.sampleRate)) + " Hz, "
                    + (panel.audio.getNumChannels() == 1
                           ? juce::String("mono")
                           : juce::String(panel.audio.getNumChannels()) + " channels")
-                   + ", " + juce::String(seconds, 1) + " s, peak " + peakText,
+                   + ", " + juce::String(seconds, 1) + " s, peak " + peakText(panel.audio),
                titleArea, juce::Justification::centredLeft);
 
     area.removeFromLeft(axisWidth);
@@ -262,14 +284,61 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
             throw RenderError("the picture would overwrite its input " + quoted(inputs[i]));
     }
 
-    const auto image = drawComparison(panels[0], panels[1]);
-    OutputFile output(png);
+    writePng(drawComparison(panels[0], panels[1]), png);
+}
+
+juce::Image drawPresetGrid(const std::vector<PicturePanel>& panels)
+{
+    const int rows = (static_cast<int>(panels.size()) + gridColumns - 1) / gridColumns;
+    const int cellWidth = (pictureWidth - 2 * margin - (gridColumns - 1) * gap) / gridColumns;
+    const int height = 2 * margin + gridTitleHeight + rows * gridCellHeight + (rows - 1) * gap;
+
+    juce::Image image(juce::Image::ARGB, pictureWidth, height, true);
+    juce::Graphics g(image);
+    g.fillAll(background);
+
+    auto area = juce::Rectangle<int>(0, 0, pictureWidth, height).reduced(margin);
+    g.setColour(textColour);
+    g.setFont(pictureFont(24.0f, true));
+    g.drawText("The demo through each factory preset: spectrograms, 30 Hz to 20 kHz",
+               area.removeFromTop(gridTitleHeight), juce::Justification::centredLeft);
+
+    for (size_t i = 0; i < panels.size(); ++i)
     {
-        auto stream = output.createStream();
-        juce::PNGImageFormat format;
-        if (!format.writeImageToStream(image, *stream))
-            throw RenderError("cannot write the picture " + quoted(png));
+        const int column = static_cast<int>(i) % gridColumns;
+        const int row = static_cast<int>(i) / gridColumns;
+        juce::Rectangle<int> cell(area.getX() + column * (cellWidth + gap),
+                                  area.getY() + row * (gridCellHeight + gap), cellWidth,
+                                  gridCellHeight);
+
+        g.setColour(textColour);
+        g.setFont(pictureFont(17.0f, true));
+        g.drawText(panels[i].title, cell.removeFromTop(24), juce::Justification::centredLeft);
+        g.setColour(dimText);
+        g.setFont(pictureFont(12.0f, false));
+        g.drawText("peak " + peakText(panels[i].audio), cell.removeFromTop(18),
+                   juce::Justification::centredLeft);
+
+        cell.removeFromLeft(axisWidth);
+        drawSpectrogram(g, panels[i], cell);
     }
-    output.commit();
+    return image;
+}
+
+void writePresetsPicture(const juce::File& png, const juce::File& plugin)
+{
+    if (!png.hasFileExtension("png"))
+        throw RenderError("the picture's name must end in .png");
+
+    const auto demo = synthesizeDemo();
+    host::Host host;
+    std::vector<PicturePanel> panels;
+    for (const auto& preset : factoryPresets)
+        panels.push_back(
+            { preset.name,
+              renderThroughPreset(host, plugin, preset, demo, demoSampleRate, defaultBlockSize),
+              demoSampleRate });
+
+    writePng(drawPresetGrid(panels), png);
 }
 } // namespace oxbloom::render

@@ -129,4 +129,14 @@ void OutputFile::commit()
 
     committed = true;
 }
+void writeWholeFile(const juce::File& destination, const juce::MemoryBlock& data)
+{
+    OutputFile file(destination);
+    {
+        auto stream = file.createStream();
+        if (!stream->write(data.getData(), data.getSize()))
+            throw RenderError("cannot write " + quoted(destination));
+    }
+    file.commit();
+}
 } // namespace oxbloom::render

@@ -42,6 +42,9 @@ private:
     bool committed = false;
 };
 
+// Writes `data` as the whole of `destination`, through an OutputFile; throws RenderError.
+void writeWholeFile(const juce::File& destination, const juce::MemoryBlock& data);
+
 // True when both names lead to the same file on disk (through links too).
 bool isSameFile(const juce::File& a, const juce::File& b);
 

@@ -4,6 +4,7 @@
 #include "DemoSignal.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
+#include "Presets.h"
 #include "Progress.h"
 #include "RenderError.h"
 
@@ -90,17 +91,6 @@ std::unique_ptr<SignalSource> openSource(AudioFiles& files, const RenderJob& job
 
     return fileSource(files.openReader(job.input), job.input);
 }
-
-void writeFile(const juce::File& destination, const juce::MemoryBlock& data)
-{
-    OutputFile file(destination);
-    {
-        auto stream = file.createStream();
-        if (!stream->write(data.getData(), data.getSize()))
-            throw RenderError("cannot write " + quoted(destination));
-    }
-    file.commit();
-}
 } // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const juce::File& plugin,
@@ -186,6 +176,8 @@ RenderResult render(const RenderJob& job)
 
         if (job.stateToLoad != juce::File())
             loadState(*instance, job.stateToLoad);
+        if (job.preset != nullptr)
+            applyPreset(*instance, *job.preset);
 
         const ParameterTable parameters(*instance);
         for (const auto& setting : job.settings)
@@ -196,10 +188,10 @@ RenderResult render(const RenderJob& job)
         instance->prepareToPlay(source->sampleRate, job.blockSize);
     }
     else if (!job.settings.empty() || job.stateToLoad != juce::File()
-             || job.stateToSave != juce::File())
+             || job.stateToSave != juce::File() || job.preset != nullptr)
     {
-        throw RenderError(
-            "--dry renders without the plug-in; it takes no --set, --state or --save-state");
+        throw RenderError("--dry renders without the plug-in; it takes no --set, --preset, "
+                          "--state or --save-state");
     }
 
     OutputFile output(job.output);
@@ -241,7 +233,7 @@ RenderResult render(const RenderJob& job)
         instance->releaseResources();
 
     if (job.stateToSave != juce::File())
-        writeFile(job.stateToSave, presetOf(*instance));
+        writeWholeFile(job.stateToSave, presetOf(*instance));
 
     output.commit();
     return { source->description, source->sampleRate, source->numChannels,

@@ -10,10 +10,14 @@
 #include <memory>
 #include <vector>
 
-namespace oxbloom::host
+namespace oxbloom
+{
+struct FactoryPreset;
+namespace host
 {
 class Host;
 }
+} // namespace oxbloom
 
 namespace oxbloom::render
 {
@@ -25,6 +29,7 @@ struct RenderJob
     juce::File plugin;
     juce::File input; // none: the built-in demo
     juce::File output;
+    const FactoryPreset* preset = nullptr; // a starting point, applied before the settings
     std::vector<ParameterSetting> settings;
     int blockSize = defaultBlockSize;
     juce::File stateToLoad;
@@ -61,4 +66,5 @@ void loadState(juce::AudioPluginInstance& instance, const juce::File& file);
 
 // The state as a VST3 preset file (.vstpreset), which DAWs import.
 juce::MemoryBlock presetOf(juce::AudioPluginInstance& instance);
+
 } // namespace oxbloom::render

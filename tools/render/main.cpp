@@ -1,6 +1,7 @@
 // oxbloom-render: renders audio files, or its built-in demo, through the Oxbloom VST3 binary.
 #include "CommandLine.h"
 #include "DemoPicture.h"
+#include "Presets.h"
 #include "RenderError.h"
 
 #include <csignal>
@@ -38,6 +39,23 @@ int run(const Command& command)
 
     case Command::Mode::list:
         std::cout << listParameters(command.job.plugin);
+        return 0;
+
+    case Command::Mode::listPresets:
+        std::cout << describeFactoryPresets();
+        return 0;
+
+    case Command::Mode::exportPresets:
+        exportFactoryPresets(command.job.plugin, command.presetsFolder);
+        if (!command.quiet)
+            std::cout << "wrote " << oxbloom::factoryPresets.size() << " presets into "
+                      << command.presetsFolder.getFullPathName() << "\n";
+        return 0;
+
+    case Command::Mode::presetsPicture:
+        writePresetsPicture(command.picture, command.job.plugin);
+        if (!command.quiet)
+            std::cout << "wrote " << command.picture.getFullPathName() << "\n";
         return 0;
 
     case Command::Mode::picture:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, builds the Release plug-in, installs the VST3 into ~/.vst3 and
-# the LV2 into ~/.lv2, shows what a host sees when it scans the installed VST3, and renders the
-# built-in demo through it (two WAV files and a picture of both).
+# the LV2 into ~/.lv2 with their factory presets, shows what a host sees when it scans the
+# installed VST3, and renders the built-in demo through it (two WAV files and a picture of both)
+# and through every factory preset (one picture).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -11,7 +12,7 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}"
 build="$root/build-release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF -DOXBLOOM_BUILD_BENCH=OFF
 cmake --build "$build" --target Oxbloom_VST3 Oxbloom_LV2 Oxbloom_Standalone oxbloom-host oxbloom-render \
-    -j "$(nproc)"
+    oxbloom_presets -j "$(nproc)"
 
 artefacts="$build/source/Oxbloom_artefacts/Release"
 install_bundle() {
@@ -23,9 +24,18 @@ install_bundle() {
 }
 install_bundle "$artefacts/VST3/tessaly-oxbloom.vst3" "$HOME/.vst3"
 install_bundle "$artefacts/LV2/tessaly-oxbloom.lv2" "$HOME/.lv2"
+install_bundle "$build/presets/lv2/tessaly-oxbloom-presets.lv2" "$HOME/.lv2"
+
+# VST3 hosts list the presets in this standard folder by file name.
+vst3_presets="$HOME/.vst3/presets/Tessaly DSP/Oxbloom"
+mkdir -p "$vst3_presets"
+cp "$build/presets/vst3/"*.vstpreset "$vst3_presets/"
+echo "Installed $(ls "$build/presets/vst3" | wc -l) factory presets into $vst3_presets"
 echo "Standalone application: $artefacts/Standalone/tessaly-oxbloom"
 echo
 "$build/tools/host/oxbloom-host" scan "$HOME/.vst3/tessaly-oxbloom.vst3"
 echo
 "$root/tools/render/demo.sh" "$build/tools/render/oxbloom-render" "$HOME/.vst3/tessaly-oxbloom.vst3" \
     "$build/demo"
+"$build/tools/render/oxbloom-render" --plugin "$HOME/.vst3/tessaly-oxbloom.vst3" \
+    --presets-picture "$build/demo/oxbloom-presets.png"

@@ -6,8 +6,9 @@ OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zli
     libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
     fonts-dejavu-core)
 # lv2-dev puts LV2 bundles in /usr/lib/lv2, as a DAW does: the LV2 tests must not see them.
+# lilv-utils gives lv2info, which lists what an LV2 host finds.
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
-    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev)
+    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
