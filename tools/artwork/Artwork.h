@@ -66,6 +66,10 @@ juce::Image renderVuBacking(const Fonts& fonts);
 juce::Image renderBackground(const Fonts& fonts);
 juce::Image renderLogo(const Fonts& fonts);
 
+// The application icon, `size` pixels square, drawn from the knob strip.
+juce::Image renderAppIcon(const juce::Image& knobStrip, int size);
+constexpr int appIconSizes[] = { 48, 128, 256 };
+
 // Every picture on one page, for reviewing the look.
 struct RenderedSet
 {

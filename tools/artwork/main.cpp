@@ -1,7 +1,7 @@
 // oxbloom-artwork: renders every picture the Oxbloom editor embeds, byte for byte the same on
 // every run.
 //
-//   oxbloom-artwork --out <dir> [--sheet <contact-sheet.png>] [--fonts <dir>]
+//   oxbloom-artwork --out <dir> [--sheet <contact-sheet.png>] [--icons <dir>] [--fonts <dir>]
 //
 // The lettering uses the DejaVu font files (Serif Bold, Sans Bold) found in --fonts.
 #include "Artwork.h"
@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     const auto outArgument = argumentAfter(args, "--out", {});
     if (outArgument.isEmpty())
     {
-        std::fprintf(stderr,
-                     "usage: oxbloom-artwork --out <dir> [--sheet <png>] [--fonts <dir>]\n");
+        std::fprintf(stderr, "usage: oxbloom-artwork --out <dir> [--sheet <png>] [--icons <dir>] "
+                             "[--fonts <dir>]\n");
         return 2;
     }
 
@@ -97,6 +97,26 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "oxbloom-artwork: cannot write %s\n", name);
             return 1;
+        }
+    }
+
+    // The application icon in the folder layout of an icon theme: DIR/48x48/apps/NAME.png.
+    const auto iconsArgument = argumentAfter(args, "--icons", {});
+    if (iconsArgument.isNotEmpty())
+    {
+        const auto iconsDir = juce::File::getCurrentWorkingDirectory().getChildFile(iconsArgument);
+        for (const auto size : artwork::appIconSizes)
+        {
+            const auto file = iconsDir.getChildFile(juce::String(size) + "x" + juce::String(size))
+                                  .getChildFile("apps")
+                                  .getChildFile("tessaly-oxbloom.png");
+            file.getParentDirectory().createDirectory();
+            if (!writePng(artwork::renderAppIcon(set.knob, size), file))
+            {
+                std::fprintf(stderr, "oxbloom-artwork: cannot write %s\n",
+                             file.getFullPathName().toRawUTF8());
+                return 1;
+            }
         }
     }
 
