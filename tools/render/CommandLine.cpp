@@ -30,7 +30,8 @@ options:
   --state FILE        start from a saved state (.vstpreset, or a file from oxbloom-host save);
                       --set values apply on top of it
   --save-state FILE   after the render, write the plug-in's state as a VST3 preset (.vstpreset)
-  --plugin PATH       the VST3 bundle to load (default: the one this build made)
+  --plugin PATH       the VST3 bundle to load (default: ../lib/vst3/tessaly-oxbloom.vst3 beside
+                      this program when installed, else the one this build made)
   --dry               write the input (or the demo) without the plug-in, for comparisons
   --quiet             no progress bar and no summary line
   --help              this text

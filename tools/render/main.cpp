@@ -22,6 +22,17 @@ constexpr int exitRenderFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int exitInterrupted = 130;
 
+// Installed as /usr/bin/oxbloom-render, the renderer uses the VST3 installed beside it in
+// /usr/lib/vst3; run from a build folder, the bundle that build made.
+juce::File defaultPlugin()
+{
+    const auto installed = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile("lib")
+                               .getChildFile("vst3/tessaly-oxbloom.vst3");
+    return installed.isDirectory() ? installed : juce::File(OXBLOOM_DEFAULT_PLUGIN);
+}
+
 juce::String describeChannels(int numChannels)
 {
     return numChannels == 1   ? "mono"
@@ -102,8 +113,8 @@ int main(int argc, char* argv[])
 
     try
     {
-        const auto command = parseCommandLine(args, juce::File::getCurrentWorkingDirectory(),
-                                              juce::File(OXBLOOM_DEFAULT_PLUGIN));
+        const auto command =
+            parseCommandLine(args, juce::File::getCurrentWorkingDirectory(), defaultPlugin());
         return run(command);
     }
     catch (const UsageError& error)
