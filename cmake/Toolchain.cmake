@@ -11,6 +11,13 @@ function(oxbloom_slim_release_module target)
     target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:LINKER:--gc-sections>" "$<$<CONFIG:Release>:-s>")
 endfunction()
 
+# Release binaries carry the hardening Debian builds with: checked libc calls, and a relocation
+# table that is fully bound at load time and then read-only.
+if(OXBLOOM_SANITIZER STREQUAL "")
+    add_compile_definitions("$<$<CONFIG:Release>:_FORTIFY_SOURCE=2>")
+    add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
+endif()
+
 # Sanitizer builds compile at -O1 with line tables only: JUCE's modules build in less than half the
 # time of -O2 with full debug information, and reports still name every file and line.
 if(NOT OXBLOOM_SANITIZER STREQUAL "")
