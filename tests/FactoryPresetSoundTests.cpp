@@ -2,6 +2,7 @@
 // parameter, and no preset pushes a −12 dBFS signal past full scale.
 #include "processor/FactoryPresets.h"
 #include "support/EngineFixture.h"
+#include "support/FactoryPresetCases.h"
 #include "support/SoundFixtures.h"
 
 using namespace oxbloom;
@@ -12,13 +13,6 @@ namespace
 class FactoryPresetSound : public ::testing::TestWithParam<FactoryPreset>
 {
 };
-
-std::string presetName(const ::testing::TestParamInfo<FactoryPreset>& info)
-{
-    return juce::String(info.param.name)
-        .retainCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        .toStdString();
-}
 
 void applyPreset(TessalyoxbloomAudioProcessor& processor, const FactoryPreset& preset)
 {

@@ -5,6 +5,7 @@
 #include "Presets.h"
 #include "Renderer.h"
 #include "render/RenderTestSupport.h"
+#include "support/FactoryPresetCases.h"
 #include "support/SoundFixtures.h"
 
 using namespace oxbloom;
@@ -15,13 +16,6 @@ namespace
 class FactoryPresetFile : public ::testing::TestWithParam<FactoryPreset>
 {
 };
-
-std::string presetName(const ::testing::TestParamInfo<FactoryPreset>& info)
-{
-    return juce::String(info.param.name)
-        .retainCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        .toStdString();
-}
 
 juce::File presetsFolder()
 {
