@@ -7,8 +7,10 @@ OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zli
     fonts-dejavu-core)
 # lv2-dev puts LV2 bundles in /usr/lib/lv2, as a DAW does: the LV2 tests must not see them.
 # lilv-utils gives lv2info, which lists what an LV2 host finds.
+# sordi gives sord_validate, which lv2_validate runs, and sordi, which reads Turtle as N-Triples.
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
-    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils)
+    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils
+    sordi)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
