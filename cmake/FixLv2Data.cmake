@@ -33,9 +33,6 @@ elseif(mailbox AND NOT "${CMAKE_MATCH_1}" MATCHES "^mailto:")
     correct(dsp "foaf:mbox <([^>]*)>" "foaf:mbox <mailto:\\1>" "mailbox")
 endif()
 
-# lv2:portProperty applies to ports only; the switches' scale points stay.
-string(REGEX REPLACE "\n\tlv2:portProperty [^\n]*" "" dsp "${dsp}")
-
 # The state keys JUCE's wrapper stores (and the manifest's preset and preset bundles use).
 string(APPEND dsp "
 plug:StateString

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Faults in the plug-in bundle's LV2 data that lv2_validate lets through, looked for in the data
-# as N-Triples (sordi), whatever the layout of the Turtle files.
+# Faults in the plug-in bundle's LV2 data that lv2_validate lets through, and the switch hints
+# hosts read, looked for in the data as N-Triples (sordi), whatever the layout of the Turtle files.
 #   check_data.sh BUNDLE
 set -euo pipefail
 bundle="$1"
@@ -20,6 +20,7 @@ cases=(
     "must|the plug-in's licence|^${plugin} <http://usefulinc.com/ns/doap#license> <https?://"
     "never|a mailbox that is no mailto: address|<http://xmlns.com/foaf/0.1/mbox> <(?!mailto:)"
     "never|the editor declared fixed in size|<http://lv2plug.in/ns/extensions/ui#noUserResize>"
+    "must|the Track switch marked as a switch|:sourceModeID> <${lv2}portProperty> <${lv2}toggled>"
 )
 
 failed=0
