@@ -8,10 +8,11 @@ OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zli
 # What making the .deb and .tar.gz needs (dpkg-shlibdeps computes the dependencies).
 OXBLOOM_PACKAGING_PACKAGES=(dpkg-dev help2man lintian man-db)
 # lv2-dev puts LV2 bundles in /usr/lib/lv2, as a DAW does: the LV2 tests must not see them.
-# lilv-utils gives lv2info, which lists what an LV2 host finds. The test suite builds and checks
-# the packages too.
+# lilv-utils gives lv2info, which lists what an LV2 host finds.
+# sordi gives sord_validate, which lv2_validate runs, and sordi, which reads Turtle as N-Triples.
+# The test suite builds and checks the packages too.
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
-    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils
+    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils sordi
     "${OXBLOOM_PACKAGING_PACKAGES[@]}")
 
 oxbloom_as_root() {
