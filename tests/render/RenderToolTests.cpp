@@ -20,6 +20,14 @@ juce::String path(const juce::File& file)
     return file.getFullPathName();
 }
 
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf(part); at >= 0; at = text.indexOf(at + part.length(), part))
+        ++count;
+    return count;
+}
+
 juce::MemoryBlock bytesOf(const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -199,6 +207,7 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
         EXPECT_TRUE(result.output.contains(c.message)) << result.output;
         EXPECT_EQ(result.output.trimEnd().indexOfChar('\n'), -1)
             << "not one line: " << result.output;
+        EXPECT_LE(occurrences(result.output, "--help"), 1) << result.output;
         EXPECT_EQ(folder.names(), filesBefore);
     }
     EXPECT_EQ(bytesOf(folder.file("in.wav")), inputBytes);

@@ -104,7 +104,7 @@ Option takeOption(const juce::StringArray& args, int& index)
     }
 
     if (!takesValue(option.name))
-        throw UsageError("unknown option '" + option.name.toStdString() + "' (see --help)");
+        throw UsageError("unknown option '" + option.name.toStdString() + "'");
 
     if (!option.value.has_value())
     {
