@@ -417,6 +417,18 @@ TEST_F(RenderTool, ListShowsEveryParameterWithItsIdRangeAndDefault)
         EXPECT_TRUE(result.output.contains(row)) << row << "\n" << result.output;
 }
 
+// --version prints the project's version and nothing else; --help lists it.
+TEST_F(RenderTool, VersionPrintsTheProjectVersion)
+{
+    const auto version = runRenderer({ "--version" });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, juce::String("oxbloom-render ") + OXBLOOM_VERSION + "\n");
+
+    const auto help = runRenderer({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains("--version")) << help.output;
+}
+
 // The picture holds both files side by side; its inputs are checked like a render's.
 TEST_F(RenderTool, PictureShowsBothFilesSideBySide)
 {

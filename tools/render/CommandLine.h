@@ -22,7 +22,8 @@ struct Command
         exportPresets,
         presetsPicture,
         picture,
-        help
+        help,
+        version
     };
 
     Mode mode = Mode::render;
