@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "InputLength.h"
+#include "Notes.h"
 #include "RenderError.h"
 
 namespace oxbloom::render
@@ -26,6 +28,14 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openReader(const juce::File
         throw RenderError("input '" + path + "' is not a readable WAV, AIFF or FLAC file");
     if (reader->sampleRate <= 0.0 || reader->numChannels == 0)
         throw RenderError("input '" + path + "' has no audio channels or no sample rate");
+
+    // Reading stops where the file's samples end, whatever its header claims.
+    const auto length = measureInput(file, *reader);
+    if (length.held < length.claimed)
+        printNote("input " + quoted(file) + " claims " + std::to_string(length.claimed)
+                  + " samples but holds " + std::to_string(length.held) + "; reading those "
+                  + std::to_string(length.held));
+    reader->lengthInSamples = length.held;
     return reader;
 }
 

@@ -14,6 +14,7 @@ public:
     AudioFiles();
 
     // Opens a file for reading; throws RenderError when it is missing or not WAV, AIFF or FLAC.
+    // The reader's length is what the file holds, which may be less than its header claims.
     std::unique_ptr<juce::AudioFormatReader> openReader(const juce::File& file);
 
     // The format that writes files with this name's extension; throws RenderError for others.
