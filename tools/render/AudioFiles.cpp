@@ -77,6 +77,12 @@ juce::AudioBuffer<float> AudioFiles::readAll(const juce::File& file, double& sam
     juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), length);
     reader->read(&buffer, 0, length, 0, true, true);
     sampleRate = reader->sampleRate;
+
+    NonFiniteSamples nonFinite;
+    nonFinite.silence(buffer, length, 0);
+    if (nonFinite.count() > 0)
+        printNote("input " + quoted(file) + " holds " + nonFinite.describe(sampleRate).toStdString()
+                  + "; drawn as silence");
     return buffer;
 }
 
@@ -98,6 +104,7 @@ public:
     void read(juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) override
     {
         reader->read(&destination, 0, numSamples, start, true, true);
+        nonFinite.silence(destination, numSamples, start);
     }
 
 private:
