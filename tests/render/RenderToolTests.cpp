@@ -20,6 +20,14 @@ juce::String path(const juce::File& file)
     return file.getFullPathName();
 }
 
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf(part); at >= 0; at = text.indexOf(at + part.length(), part))
+        ++count;
+    return count;
+}
+
 juce::MemoryBlock bytesOf(const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -199,6 +207,7 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
         EXPECT_TRUE(result.output.contains(c.message)) << result.output;
         EXPECT_EQ(result.output.trimEnd().indexOfChar('\n'), -1)
             << "not one line: " << result.output;
+        EXPECT_LE(occurrences(result.output, "--help"), 1) << result.output;
         EXPECT_EQ(folder.names(), filesBefore);
     }
     EXPECT_EQ(bytesOf(folder.file("in.wav")), inputBytes);
@@ -406,6 +415,18 @@ TEST_F(RenderTool, ListShowsEveryParameterWithItsIdRangeAndDefault)
     };
     for (const auto* row : rows)
         EXPECT_TRUE(result.output.contains(row)) << row << "\n" << result.output;
+}
+
+// --version prints the project's version and nothing else; --help lists it.
+TEST_F(RenderTool, VersionPrintsTheProjectVersion)
+{
+    const auto version = runRenderer({ "--version" });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, juce::String("oxbloom-render ") + OXBLOOM_VERSION + "\n");
+
+    const auto help = runRenderer({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains("--version")) << help.output;
 }
 
 // The picture holds both files side by side; its inputs are checked like a render's.

@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "InputLength.h"
+#include "Notes.h"
 #include "RenderError.h"
 
 namespace oxbloom::render
@@ -26,6 +28,14 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openReader(const juce::File
         throw RenderError("input '" + path + "' is not a readable WAV, AIFF or FLAC file");
     if (reader->sampleRate <= 0.0 || reader->numChannels == 0)
         throw RenderError("input '" + path + "' has no audio channels or no sample rate");
+
+    // Reading stops where the file's samples end, whatever its header claims.
+    const auto length = measureInput(file, *reader);
+    if (length.held < length.claimed)
+        printNote("input " + quoted(file) + " claims " + std::to_string(length.claimed)
+                  + " samples but holds " + std::to_string(length.held) + "; reading those "
+                  + std::to_string(length.held));
+    reader->lengthInSamples = length.held;
     return reader;
 }
 
@@ -67,6 +77,12 @@ juce::AudioBuffer<float> AudioFiles::readAll(const juce::File& file, double& sam
     juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), length);
     reader->read(&buffer, 0, length, 0, true, true);
     sampleRate = reader->sampleRate;
+
+    NonFiniteSamples nonFinite;
+    nonFinite.silence(buffer, length, 0);
+    if (nonFinite.count() > 0)
+        printNote("input " + quoted(file) + " holds " + nonFinite.describe(sampleRate).toStdString()
+                  + "; drawn as silence");
     return buffer;
 }
 
@@ -88,6 +104,7 @@ public:
     void read(juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) override
     {
         reader->read(&destination, 0, numSamples, start, true, true);
+        nonFinite.silence(destination, numSamples, start);
     }
 
 private:

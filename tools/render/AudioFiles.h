@@ -2,6 +2,8 @@
 // render reads from: an audio file or a buffer held in memory (the built-in demo).
 #pragma once
 
+#include "NonFiniteSamples.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -14,6 +16,7 @@ public:
     AudioFiles();
 
     // Opens a file for reading; throws RenderError when it is missing or not WAV, AIFF or FLAC.
+    // The reader's length is what the file holds, which may be less than its header claims.
     std::unique_ptr<juce::AudioFormatReader> openReader(const juce::File& file);
 
     // The format that writes files with this name's extension; throws RenderError for others.
@@ -25,7 +28,8 @@ public:
     createWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream,
                  double sampleRate, int numChannels, int sourceBitsPerSample);
 
-    // Reads a whole file into memory; throws RenderError when it cannot.
+    // Reads a whole file into memory, NaN and infinite samples as silence; throws RenderError
+    // when it cannot.
     juce::AudioBuffer<float> readAll(const juce::File& file, double& sampleRate);
 
 private:
@@ -43,8 +47,10 @@ public:
     juce::int64 lengthInSamples = 0;
     int bitsPerSample = 24;
     juce::String description;
+    NonFiniteSamples nonFinite; // input samples read as silence
 
-    // Fills the first `numSamples` of `destination`, from `start` on, with silence past the end.
+    // Fills the first `numSamples` of `destination`, from `start` on, with silence past the end
+    // and in place of NaN and infinite samples.
     virtual void read(juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) = 0;
 };
 

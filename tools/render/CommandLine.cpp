@@ -35,6 +35,7 @@ options:
   --dry               write the input (or the demo) without the plug-in, for comparisons
   --quiet             no progress bar and no summary line
   --help              this text
+  --version           print the version
 
 The output is written under a temporary name in its folder and renamed when complete; the
 input is never overwritten.
@@ -70,7 +71,7 @@ bool takesValue(const juce::String& option)
 bool isFlag(const juce::String& option)
 {
     for (const auto* name :
-         { "--demo", "--list", "--list-presets", "--dry", "--quiet", "--help", "-h" })
+         { "--demo", "--list", "--list-presets", "--dry", "--quiet", "--help", "-h", "--version" })
         if (option == name)
             return true;
     return false;
@@ -105,7 +106,7 @@ Option takeOption(const juce::StringArray& args, int& index)
     }
 
     if (!takesValue(option.name))
-        throw UsageError("unknown option '" + option.name.toStdString() + "' (see --help)");
+        throw UsageError("unknown option '" + option.name.toStdString() + "'");
 
     if (!option.value.has_value())
     {
@@ -166,6 +167,8 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
         command.quiet = true;
     else if (name == "--help" || name == "-h")
         command.mode = Command::Mode::help;
+    else if (name == "--version")
+        command.mode = Command::Mode::version;
     else if (name == "--set")
         command.job.settings.push_back(parseSetting(value));
     else if (name == "--preset")
@@ -275,6 +278,7 @@ Command parseCommandLine(const juce::StringArray& args, const juce::File& workin
     switch (command.mode)
     {
     case Command::Mode::help:
+    case Command::Mode::version:
         break;
 
     case Command::Mode::list:

@@ -6,6 +6,7 @@
 
 namespace oxbloom::render
 {
+// main() follows the message with the pointer to --help, so messages leave it out.
 struct UsageError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -21,7 +22,8 @@ struct Command
         exportPresets,
         presetsPicture,
         picture,
-        help
+        help,
+        version
     };
 
     Mode mode = Mode::render;

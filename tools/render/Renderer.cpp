@@ -2,6 +2,8 @@
 
 #include "AudioFiles.h"
 #include "DemoSignal.h"
+#include "NonFiniteSamples.h"
+#include "Notes.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
 #include "Presets.h"
@@ -81,6 +83,18 @@ void checkDistinct(const RenderJob& job)
             && (job.stateToSave == other || isSameFile(job.stateToSave, other)))
             throw RenderError("--save-state " + quoted(job.stateToSave)
                               + " names a file the render reads or writes; choose another name");
+}
+
+void reportNonFinite(const RenderJob& job, const SignalSource& source,
+                     const NonFiniteSamples& output)
+{
+    if (source.nonFinite.count() > 0)
+        printNote("input " + quoted(job.input) + " holds "
+                  + source.nonFinite.describe(source.sampleRate).toStdString()
+                  + "; rendered as silence");
+    if (output.count() > 0)
+        printNote("the plug-in gave " + output.describe(source.sampleRate).toStdString()
+                  + "; written as silence");
 }
 
 std::unique_ptr<SignalSource> openSource(AudioFiles& files, const RenderJob& job)
@@ -201,6 +215,7 @@ RenderResult render(const RenderJob& job)
     Progress progress(source->lengthInSamples, source->sampleRate, job.showProgress);
     juce::AudioBuffer<float> buffer(source->numChannels, job.blockSize);
     juce::MidiBuffer midi;
+    NonFiniteSamples nonFiniteOutput;
 
     for (juce::int64 position = 0; position < source->lengthInSamples;)
     {
@@ -217,6 +232,8 @@ RenderResult render(const RenderJob& job)
             midi.clear();
             instance->processBlock(buffer, midi);
         }
+        // The file never holds a sample a player cannot play.
+        nonFiniteOutput.silence(buffer, numSamples, position);
 
         if (!writer->writeFromAudioSampleBuffer(buffer, 0, numSamples))
             throw RenderError("cannot write " + quoted(job.output) + " (disk full?)");
@@ -228,6 +245,7 @@ RenderResult render(const RenderJob& job)
     writer.reset(); // completes the file's header
     output.close();
     progress.finish();
+    reportNonFinite(job, *source, nonFiniteOutput);
 
     if (instance != nullptr)
         instance->releaseResources();

@@ -48,6 +48,10 @@ int run(const Command& command)
         std::cout << usageText;
         return 0;
 
+    case Command::Mode::version:
+        std::cout << "oxbloom-render " << OXBLOOM_VERSION << "\n";
+        return 0;
+
     case Command::Mode::list:
         std::cout << listParameters(command.job.plugin);
         return 0;
