@@ -6,13 +6,13 @@
 
 namespace oxbloom::render
 {
-const char* const usageText = R"(usage:
+const char* const usageText = R"(Usage:
   oxbloom-render [OPTIONS] IN OUT        render IN through Oxbloom into OUT
   oxbloom-render [OPTIONS] --demo OUT    render the built-in demo (a short phrase with drums)
   oxbloom-render [OPTIONS] OUT           the same, when OUT does not exist yet
   oxbloom-render --list [--plugin PATH]  print the parameters with their ranges and defaults
   oxbloom-render --list-presets          print the factory presets with their settings
-  oxbloom-render --export-presets FOLDER write every factory preset as FOLDER/NAME.vstpreset
+  oxbloom-render --export-presets DIR    write every factory preset as DIR/NAME.vstpreset
   oxbloom-render --presets-picture PNG   draw the demo through every factory preset, as
                                          captioned spectrograms in a grid
   oxbloom-render --picture PNG BEFORE AFTER [--caption TEXT] [--caption TEXT]
@@ -21,7 +21,7 @@ const char* const usageText = R"(usage:
 Files are WAV, AIFF or FLAC (.wav, .aiff/.aif, .flac), mono or stereo, at any sample rate; the
 output keeps the input's rate, channels and (where the format allows) bit depth.
 
-options:
+Options:
   --preset NAME       start from a factory preset (see --list-presets; any letter case)
   --set ID=VALUE      set a parameter by ID or display name, in its own units (dB, or on/off
                       for switches); repeatable, e.g. --set driveID=12 --set "Hiss Volume=-6";
