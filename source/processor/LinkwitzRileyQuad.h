@@ -1,6 +1,7 @@
 // Four Linkwitz-Riley filters (two cascaded state-variable stages each) stepped together in the
-// lanes of one SSE2 register. Each lane has its own cutoff, its own type (low-pass or high-pass)
-// and may be held: a held lane's state stays as it was. The arithmetic is that of
+// lanes of one SSE2 register. Each lane has its own cutoff and may be held: a held lane's state
+// stays as it was. Lanes 0 and 1 are low-pass; lanes 2 and 3 are high-pass when
+// `upperLanesHighpass`, else low-pass too. The arithmetic is that of
 // juce::dsp::LinkwitzRileyFilter<float>::processSample, operation for operation, so each lane's
 // output equals the JUCE filter's to the bit.
 #pragma once
@@ -17,35 +18,28 @@ struct LinkwitzRileyState
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
 };
 
-struct LinkwitzRileyLane
-{
-    float cutoffHz = 0.0f;
-    bool lowpass = true;
-};
-
+template <bool upperLanesHighpass>
 class LinkwitzRileyQuad
 {
 public:
     LinkwitzRileyQuad() = default;
 
     // The coefficients JUCE's filter derives for each lane's cutoff at this rate.
-    LinkwitzRileyQuad(const std::array<LinkwitzRileyLane, 4>& lanes, double sampleRate)
+    LinkwitzRileyQuad(const std::array<float, 4>& cutoffsHz, double sampleRate)
     {
-        alignas(16) float gs[4], r2gs[4], hs[4], masks[4];
+        alignas(16) float gs[4], r2gs[4], hs[4];
         for (size_t lane = 0; lane < 4; ++lane)
         {
-            const auto warped = static_cast<float>(std::tan(
-                3.141592653589793238 * static_cast<double>(lanes[lane].cutoffHz) / sampleRate));
+            const auto warped = static_cast<float>(
+                std::tan(3.141592653589793238 * static_cast<double>(cutoffsHz[lane]) / sampleRate));
             const auto r2 = static_cast<float>(std::sqrt(2.0));
             gs[lane] = warped;
             r2gs[lane] = r2 + warped;
             hs[lane] = static_cast<float>(1.0 / (1.0 + r2 * warped + warped * warped));
-            masks[lane] = lanes[lane].lowpass ? allBits() : 0.0f;
         }
         g = _mm_load_ps(gs);
         r2g = _mm_load_ps(r2gs);
         h = _mm_load_ps(hs);
-        lowpass = _mm_load_ps(masks);
     }
 
     void load(const std::array<const LinkwitzRileyState*, 4>& states)
@@ -78,7 +72,7 @@ public:
         const __m128 yL = _mm_add_ps(gB, s2);
         const __m128 nextS2 = _mm_add_ps(gB, yL);
 
-        const __m128 input2 = select(lowpass, yL, yH);
+        const __m128 input2 = lowpassLanes(yL, yH);
         const __m128 yH2 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(input2, _mm_mul_ps(r2g, s3)), s4), h);
         const __m128 gH2 = _mm_mul_ps(g, yH2);
         const __m128 yB2 = _mm_add_ps(gH2, s3);
@@ -91,13 +85,7 @@ public:
         s2 = select(hold, s2, nextS2);
         s3 = select(hold, s3, nextS3);
         s4 = select(hold, s4, nextS4);
-        return select(lowpass, yL2, yH2);
-    }
-
-    static float allBits()
-    {
-        const __m128 ones = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        return _mm_cvtss_f32(ones);
+        return lowpassLanes(yL2, yH2);
     }
 
     // Lane by lane: `a` where the mask's bits are set, else `b`.
@@ -107,7 +95,16 @@ public:
     }
 
 private:
-    __m128 g{}, r2g{}, h{}, lowpass{};
+    // The low-pass output where a lane is low-pass, else the high-pass output.
+    static __m128 lowpassLanes(__m128 low, __m128 high)
+    {
+        if constexpr (upperLanesHighpass)
+            return _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0));
+        else
+            return low;
+    }
+
+    __m128 g{}, r2g{}, h{};
     __m128 s1{}, s2{}, s3{}, s4{};
 };
 } // namespace oxbloom

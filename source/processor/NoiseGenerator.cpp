@@ -64,16 +64,11 @@ void storeUpperPair(float* destination, __m128 values)
 
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    whiteFilters = LinkwitzRileyQuad({ { { dustPreCutoffHz, true },
-                                         { dustPreCutoffHz, true },
-                                         { hissCutoffHz, true },
-                                         { hissCutoffHz, true } } },
-                                     spec.sampleRate);
-    dustFilters = LinkwitzRileyQuad({ { { dustEnvelopeCutoffHz, true },
-                                        { dustEnvelopeCutoffHz, true },
-                                        { dustOutputCutoffHz, false },
-                                        { dustOutputCutoffHz, false } } },
-                                    spec.sampleRate);
+    whiteFilters = { { dustPreCutoffHz, dustPreCutoffHz, hissCutoffHz, hissCutoffHz },
+                     spec.sampleRate };
+    dustFilters = { { dustEnvelopeCutoffHz, dustEnvelopeCutoffHz, dustOutputCutoffHz,
+                      dustOutputCutoffHz },
+                    spec.sampleRate };
     channelFilters.assign(spec.numChannels, {});
 
     // Two channels per pair, a pair even for an odd channel count; each pair's dust values
@@ -144,10 +139,15 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        for (int i = 0; i < length; ++i)
+        const size_t first = pairIndex(channel, 0);
+        float* whiteOut = white.data() + first;
+        float* gainOut = crackleGain.data() + first;
+        float* sineOut = lfoSine.data() + first;
+        juce::uint32* skippedOut = skipped.data() + first;
+
+        for (size_t at = 0; at < 2 * static_cast<size_t>(length); at += 2)
         {
-            const size_t at = pairIndex(channel, i);
-            white[at] = static_cast<float>((2.0 * nextFloat(seed) - 1.0) * 0.1);
+            whiteOut[at] = static_cast<float>((2.0 * nextFloat(seed) - 1.0) * 0.1);
 
             float gain = 1.0f;
             if (crackleRamp.value < 1.0f)
@@ -168,16 +168,16 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             while (static_cast<double>(std::abs(crackleRamp.target - crackleRamp.value)) <= 0.001)
                 crackleRamp.value += crackleRamp.increment;
 
-            crackleGain[at] = gain;
+            gainOut[at] = gain;
             const bool cycleEnds = crackleRamp.value >= 1.0f;
-            skipped[at] = cycleEnds ? 0xffffffffu : 0u;
+            skippedOut[at] = cycleEnds ? 0xffffffffu : 0u;
             if (cycleEnds)
                 continue;
 
             // The LFO steps twice per written sample; only the second step's sine is heard.
             advance(lfoPhase, lfoIncrement);
             if (lfoRunning)
-                lfoSine[at] =
+                sineOut[at] =
                     std::sin(advance(lfoPhase, lfoIncrement) - juce::MathConstants<float>::pi);
         }
     }
@@ -259,20 +259,26 @@ void NoiseGenerator::runFilters(int firstChannel, int numChannels)
 void NoiseGenerator::writeChannel(float* out, int channel, double hissGain, double dustGain,
                                   bool lfoRunning) const
 {
+    const size_t first = pairIndex(channel, 0);
+    const juce::uint32* skippedIn = skipped.data() + first;
+    const float* hissIn = hiss.data() + first;
+    const float* sineIn = lfoSine.data() + first;
+    const float* dustIn = dust.data() + dustIndex(channel, 0);
+
     for (int i = 0; i < length; ++i)
     {
-        const size_t at = pairIndex(channel, i);
+        const auto at = 2 * static_cast<size_t>(i);
 
         // The index on which a cycle ends keeps whatever the buffer held there.
-        if (skipped[at] != 0)
+        if (skippedIn[at] != 0)
             continue;
 
-        const double hissValue = static_cast<double>(hiss[at]) * 0.01;
-        const float dustValue = dust[dustIndex(channel, i)];
+        const double hissValue = static_cast<double>(hissIn[at]) * 0.01;
+        const float dustValue = dustIn[at];
 
         if (lfoRunning)
         {
-            const float sway = static_cast<float>(hissValue) + lfoSine[at];
+            const float sway = static_cast<float>(hissValue) + sineIn[at];
             out[i] = static_cast<float>(hissValue * hissGain * sway + dustValue * dustGain);
         }
         else

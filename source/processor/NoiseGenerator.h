@@ -75,8 +75,8 @@ private:
     float lfoPhase = 0.0f;
 
     // Lanes: dust pre-filter and hiss of two channels; dust envelope and dust output of two.
-    LinkwitzRileyQuad whiteFilters;
-    LinkwitzRileyQuad dustFilters;
+    LinkwitzRileyQuad<false> whiteFilters;
+    LinkwitzRileyQuad<true> dustFilters;
     std::vector<ChannelFilters> channelFilters;
     ChannelFilters unusedLane;
 
