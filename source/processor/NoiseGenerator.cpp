@@ -71,13 +71,12 @@ void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
                     spec.sampleRate };
     channelFilters.assign(spec.numChannels, {});
 
-    // Two channels per pair, a pair even for an odd channel count; each pair's dust values
-    // follow one spare pair of slots (see runFilters).
+    // Two channels per pair, a pair even for an odd channel count.
     const size_t pairs = (spec.numChannels + 1) / 2;
     const size_t size = pairs * 2 * spec.maximumBlockSize;
-    for (auto* buffer : { &white, &crackleGain, &lfoSine, &hiss })
+    for (auto* buffer : { &white, &crackleGain, &lfoSine, &hiss, &dust })
         buffer->assign(size, 0.0f);
-    dust.assign(size + 2 * pairs, 0.0f);
+    crackle.assign(2 * spec.maximumBlockSize, 0.0f);
     skipped.assign(size, 0);
 
     // The first cycle after preparation lasts 20 ms.
@@ -99,11 +98,6 @@ size_t NoiseGenerator::pairIndex(int channel, int index) const
 {
     return static_cast<size_t>(channel / 2) * 2 * static_cast<size_t>(length)
            + 2 * static_cast<size_t>(index) + static_cast<size_t>(channel % 2);
-}
-
-size_t NoiseGenerator::dustIndex(int channel, int index) const
-{
-    return pairIndex(channel, index) + 2 * static_cast<size_t>(channel / 2 + 1);
 }
 
 void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings)
@@ -136,6 +130,8 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
 {
     const float lfoIncrement = juce::MathConstants<float>::twoPi * lfoFrequency / lfoReferenceRate;
     juce::int64 seed = noiseRandom.getSeed();
+    auto ramp = crackleRamp;
+    float phase = lfoPhase;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
@@ -150,35 +146,35 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             whiteOut[at] = static_cast<float>((2.0 * nextFloat(seed) - 1.0) * 0.1);
 
             float gain = 1.0f;
-            if (crackleRamp.value < 1.0f)
+            if (ramp.value < 1.0f)
             {
-                gain = crackleRamp.value;
+                gain = ramp.value;
             }
             else
             {
-                crackleRamp.increment = cycleIncrement;
-                crackleRamp.target = 1.0f;
-                crackleRamp.value = 0.0f;
+                ramp.increment = cycleIncrement;
+                ramp.target = 1.0f;
+                ramp.value = 0.0f;
             }
 
-            crackleRamp.value += crackleRamp.increment;
+            ramp.value += ramp.increment;
 
             // Runs only within 0.001 of the target and ends past it, so a sample on which it
             // runs always ends a cycle and its crackle is never heard.
-            while (static_cast<double>(std::abs(crackleRamp.target - crackleRamp.value)) <= 0.001)
-                crackleRamp.value += crackleRamp.increment;
+            while (static_cast<double>(std::abs(ramp.target - ramp.value)) <= 0.001)
+                ramp.value += ramp.increment;
 
             gainOut[at] = gain;
-            const bool cycleEnds = crackleRamp.value >= 1.0f;
+            const bool cycleEnds = ramp.value >= 1.0f;
             skippedOut[at] = cycleEnds ? 0xffffffffu : 0u;
             if (cycleEnds)
                 continue;
 
             // The LFO steps twice per written sample; only the second step's sine is heard.
-            advance(lfoPhase, lfoIncrement);
+            advance(phase, lfoIncrement);
             if (lfoRunning)
                 sineOut[at] =
-                    std::sin(advance(lfoPhase, lfoIncrement) - juce::MathConstants<float>::pi);
+                    std::sin(advance(phase, lfoIncrement) - juce::MathConstants<float>::pi);
         }
     }
 
@@ -195,12 +191,14 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
     }
 
     noiseRandom.setSeed(seed);
+    crackleRamp = ramp;
+    lfoPhase = phase;
 }
 
 // The filters of channels firstChannel and firstChannel + 1. Per sample: the dust pre-filters
 // and hiss filters take the white noise; the dust envelopes take the pre-filters' output; the
-// dust output filters take the previous sample's crackle, one sample behind, so that every
-// sample is one step of each register. Hiss and dust output filters hold where a cycle ends.
+// dust output filters take the crackle of the sample dustLag steps back, so that waiting for it
+// never stalls the other lanes. Hiss and dust output filters hold where a cycle ends.
 void NoiseGenerator::runFilters(int firstChannel, int numChannels)
 {
     auto& first = channelFilters[static_cast<size_t>(firstChannel)];
@@ -214,42 +212,53 @@ void NoiseGenerator::runFilters(int firstChannel, int numChannels)
     const float* gainIn = crackleGain.data() + base;
     const juce::uint32* skippedIn = skipped.data() + base;
     float* hissOut = hiss.data() + base;
-    // dustOut[2 * i] receives the previous sample's dust; the first step fills the spare slots.
-    float* dustOut = dust.data() + dustIndex(firstChannel, 0) - 2;
+    float* dustOut = dust.data() + base;
+    float* crackleOut = crackle.data();
 
+    const __m128 none = _mm_setzero_ps();
     const __m128 allSet = _mm_castsi128_ps(_mm_set1_epi32(-1));
     const __m128 ten = _mm_set1_ps(10.0f);
     const __m128d twenty = _mm_set1_pd(20.0);
-    __m128 crackle = _mm_setzero_ps();
-    __m128 previousSkipped = allSet; // nothing before the first sample
+
+    // For step i, the crackle pair the dust output lanes take (that of the sample dustLag back,
+    // in the lower lanes) and the hold of all four lanes.
+    const auto laggedDust = [&](int i, __m128 envelopeHold)
+    {
+        if (i < dustLag)
+            return std::pair(none, _mm_movelh_ps(envelopeHold, allSet));
+        const auto at = 2 * static_cast<size_t>(i - dustLag);
+        return std::pair(loadPair(crackleOut + at),
+                         _mm_movelh_ps(envelopeHold, loadPair(skippedIn + at)));
+    };
 
     for (int i = 0; i < length; ++i)
     {
         const auto at = 2 * static_cast<size_t>(i);
         const __m128 whitePair = loadPair(whiteIn + at);
-        const __m128 skippedPair = loadPair(skippedIn + at);
 
         const __m128 filtered = whiteFilters.step(_mm_movelh_ps(whitePair, whitePair),
-                                                  _mm_movelh_ps(_mm_setzero_ps(), skippedPair));
+                                                  _mm_movelh_ps(none, loadPair(skippedIn + at)));
         storeUpperPair(hissOut + at, filtered);
 
-        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(filtered, crackle),
-                                                 _mm_movelh_ps(_mm_setzero_ps(), previousSkipped));
-        storeUpperPair(dustOut + at, dustStep);
+        const auto [dustIn, dustHold] = laggedDust(i, none);
+        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(filtered, dustIn), dustHold);
+        if (i >= dustLag)
+            storeUpperPair(dustOut + at - 2 * dustLag, dustStep);
 
         // Crackle from the envelope: (10 x)^2 in float, times 20 in double, then the ramp's gain.
         const __m128 scaled = _mm_mul_ps(ten, dustStep);
         const __m128d squared = _mm_cvtps_pd(_mm_mul_ps(scaled, scaled));
-        crackle = _mm_mul_ps(_mm_cvtpd_ps(_mm_mul_pd(twenty, squared)), loadPair(gainIn + at));
-        previousSkipped = skippedPair;
+        const __m128 gained =
+            _mm_mul_ps(_mm_cvtpd_ps(_mm_mul_pd(twenty, squared)), loadPair(gainIn + at));
+        _mm_storel_pi(reinterpret_cast<__m64*>(crackleOut + at), gained);
     }
 
-    // The last sample's dust, with the envelopes held.
-    if (length > 0)
+    // The last samples' dust, with the envelopes held.
+    for (int i = std::max(length, dustLag); i < length + dustLag; ++i)
     {
-        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(_mm_setzero_ps(), crackle),
-                                                 _mm_movelh_ps(allSet, previousSkipped));
-        storeUpperPair(dustOut + 2 * static_cast<size_t>(length), dustStep);
+        const auto [dustIn, dustHold] = laggedDust(i, allSet);
+        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(none, dustIn), dustHold);
+        storeUpperPair(dustOut + 2 * static_cast<size_t>(i - dustLag), dustStep);
     }
 
     whiteFilters.store({ &first.pre, &second.pre, &first.hiss, &second.hiss });
@@ -263,7 +272,7 @@ void NoiseGenerator::writeChannel(float* out, int channel, double hissGain, doub
     const juce::uint32* skippedIn = skipped.data() + first;
     const float* hissIn = hiss.data() + first;
     const float* sineIn = lfoSine.data() + first;
-    const float* dustIn = dust.data() + dustIndex(channel, 0);
+    const float* dustIn = dust.data() + first;
 
     for (int i = 0; i < length; ++i)
     {

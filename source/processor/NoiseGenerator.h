@@ -61,8 +61,6 @@ private:
 
     // Per sample of channel c at index i, stored at pairIndex(c, i): two channels side by side.
     size_t pairIndex(int channel, int index) const;
-    // The dust output of that sample: the same layout, each pair after two spare slots.
-    size_t dustIndex(int channel, int index) const;
 
     void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning);
     void runFilters(int firstChannel, int numChannels);
@@ -82,6 +80,10 @@ private:
 
     int length = 0; // samples per channel in the block being generated
     std::vector<float> white, crackleGain, lfoSine, hiss, dust;
+    std::vector<float> crackle; // one pair of channels at a time
+
+    // How many samples the dust output filters run behind the envelopes in runFilters.
+    static constexpr int dustLag = 4;
     std::vector<juce::uint32> skipped; // all bits set where a crackle cycle ends
 };
 } // namespace oxbloom
