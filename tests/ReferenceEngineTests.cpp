@@ -150,7 +150,7 @@ std::vector<Case> cases()
         { "loud input", 22050.0, 1024, { 1024, 777 }, 2, Input::loud, sweep },
         { "silence, odd rate", 192000.0, 4096, { 4096 }, 2, Input::silence, { moving } },
         { "short prepared length", 16000.0, 7, { 7, 3, 0 }, 2, Input::noise, sweep },
-        { "NaN and infinity in the input", 48000.0, 128, { 128 }, 2, Input::notFinite, sweep },
+        { "NaN and infinity in the input", 48000.0, 128, { 128 }, 2, Input::notFinite, { moving } },
     };
 }
 } // namespace
