@@ -81,10 +81,21 @@ public:
         const __m128 yL2 = _mm_add_ps(gB2, s4);
         const __m128 nextS4 = _mm_add_ps(gB2, yL2);
 
-        s1 = select(hold, s1, nextS1);
-        s2 = select(hold, s2, nextS2);
-        s3 = select(hold, s3, nextS3);
-        s4 = select(hold, s4, nextS4);
+        // Holding is rare (where a crackle cycle ends): blend only then.
+        if (_mm_movemask_ps(hold) == 0)
+        {
+            s1 = nextS1;
+            s2 = nextS2;
+            s3 = nextS3;
+            s4 = nextS4;
+        }
+        else
+        {
+            s1 = select(hold, s1, nextS1);
+            s2 = select(hold, s2, nextS2);
+            s3 = select(hold, s3, nextS3);
+            s4 = select(hold, s4, nextS4);
+        }
         return lowpassLanes(yL2, yH2);
     }
 
