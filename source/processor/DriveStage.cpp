@@ -21,8 +21,7 @@ void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
     // Room for a full register's load from any channel.
     s1.assign(spec.numChannels + lanes - 1, 0.0f);
     s2.assign(spec.numChannels + lanes - 1, 0.0f);
-    bandStride = static_cast<int>(spec.maximumBlockSize);
-    band.assign(static_cast<size_t>(lanes) * spec.maximumBlockSize, 0.0f);
+    inputCopy.setSize(lanes, static_cast<int>(spec.maximumBlockSize), false, true, false);
 }
 
 void DriveStage::setAge(float newAge)
@@ -35,25 +34,31 @@ void DriveStage::setAge(float newAge)
     resonance = resonanceFor(age);
 }
 
-void DriveStage::filterChannels(const juce::AudioBuffer<float>& buffer, int first, int count)
+void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int count,
+                               const Amounts& amounts)
 {
     BandPassQuad filters(cutoffHz, resonance, sampleRate);
     filters.load(s1.data() + first, s2.data() + first);
 
-    const float* in[lanes];
-    float* out[lanes];
+    float* samples[lanes];
     for (int lane = 0; lane < lanes; ++lane)
-    {
-        in[lane] = buffer.getReadPointer(first + juce::jmin(lane, count - 1));
-        out[lane] = band.data() + static_cast<size_t>((first + lane) % lanes * bandStride);
-    }
+        samples[lane] = buffer.getWritePointer(first + juce::jmin(lane, count - 1));
 
-    alignas(16) float step[lanes];
+    alignas(16) float band[lanes];
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        _mm_store_ps(step, filters.step(_mm_setr_ps(in[0][i], in[1][i], in[2][i], in[3][i])));
+        _mm_store_ps(band, filters.step(_mm_setr_ps(samples[0][i], samples[1][i], samples[2][i],
+                                                    samples[3][i])));
         for (int lane = 0; lane < count; ++lane)
-            out[lane][i] = step[lane];
+        {
+            const float x = samples[lane][i];
+            const float saturated = std::atan(band[lane] * amounts.driveGain);
+            // Evaluated left to right in double, then rounded once.
+            samples[lane][i] =
+                static_cast<float>(static_cast<double>(saturated) * saturatorScale
+                                       * amounts.compensationGain * amounts.mix
+                                   + static_cast<double>(x - band[lane]) * amounts.dry);
+        }
     }
 
     alignas(16) float state1[lanes], state2[lanes];
@@ -64,46 +69,42 @@ void DriveStage::filterChannels(const juce::AudioBuffer<float>& buffer, int firs
 
 void DriveStage::process(juce::AudioBuffer<float>& buffer)
 {
-    const float mix = age / maxAge;
-    const float dry = 1.0f - mix;
+    Amounts amounts;
+    amounts.mix = age / maxAge;
+    amounts.dry = 1.0f - amounts.mix;
     const float compensationDb = -(age * 6.0f / maxAge);
-    const float compensationGain = juce::Decibels::decibelsToGain(compensationDb);
-    const float driveGain = juce::Decibels::decibelsToGain(age);
+    amounts.compensationGain = juce::Decibels::decibelsToGain(compensationDb);
+    amounts.driveGain = juce::Decibels::decibelsToGain(age);
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    jassert(static_cast<size_t>(numChannels + lanes - 1) <= s1.size() && numSamples <= bandStride);
+    jassert(static_cast<size_t>(numChannels + lanes - 1) <= s1.size()
+            && numSamples <= inputCopy.getNumSamples());
 
     for (int first = 0; first < numChannels; first += lanes)
     {
         const int count = juce::jmin(lanes, numChannels - first);
-        filterChannels(buffer, first, count);
+        for (int lane = 1; lane < count; ++lane)
+            inputCopy.copyFrom(lane, 0, buffer, first + lane, 0, numSamples);
 
+        driveChannels(buffer, first, count, amounts);
+
+        // A NaN or infinity in the input poisons the filter's state for good; once the last
+        // output of a channel is not finite, every channel's filter starts afresh: this block's
+        // later channels (driven again from their input, from the cleared state) and all of them
+        // in the next block.
         for (int lane = 0; lane < count; ++lane)
         {
-            auto* samples = buffer.getWritePointer(first + lane);
-            const float* bandIn = band.data() + static_cast<size_t>(lane * bandStride);
+            if (numSamples == 0 || std::isfinite(buffer.getSample(first + lane, numSamples - 1)))
+                continue;
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const float x = samples[i];
-                const float saturated = std::atan(bandIn[i] * driveGain);
-                // Evaluated left to right in double, then rounded once.
-                samples[i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
-                                                    * compensationGain * mix
-                                                + static_cast<double>(x - bandIn[i]) * dry);
-            }
+            std::fill(s1.begin(), s1.end(), 0.0f);
+            std::fill(s2.begin(), s2.end(), 0.0f);
+            if (lane + 1 == count)
+                continue;
 
-            // A NaN or infinity in the input poisons the filter's state for good; once the last
-            // output of a channel is not finite, every channel's filter starts afresh: this
-            // block's later channels (filtered again, from the cleared state) and all of them in
-            // the next block.
-            if (numSamples > 0 && !std::isfinite(samples[numSamples - 1]))
-            {
-                std::fill(s1.begin(), s1.end(), 0.0f);
-                std::fill(s2.begin(), s2.end(), 0.0f);
-                if (lane + 1 < count)
-                    filterChannels(buffer, first + lane + 1, count - lane - 1);
-            }
+            for (int later = lane + 1; later < count; ++later)
+                buffer.copyFrom(first + later, 0, inputCopy, later, 0, numSamples);
+            driveChannels(buffer, first + lane + 1, count - lane - 1, amounts);
         }
     }
 }

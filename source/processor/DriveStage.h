@@ -1,8 +1,8 @@
 // The "Age" drive: a band around 600 Hz, isolated by a resonant band-pass, is driven into an
 // arctangent saturator and crossfaded against the signal with that band taken out.
 //
-// The band-pass filters of up to four channels run together in the lanes of one SSE2 register
-// and record the band; the saturator and the crossfade then run channel by channel.
+// The band-pass filters of up to four channels run together in the lanes of one SSE2 register,
+// each sample's band going straight on to the saturator and the crossfade.
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
@@ -32,9 +32,15 @@ public:
 private:
     static constexpr int lanes = 4;
 
-    // Band-passes `count` channels from `first`, each into its lane's part of `band` (its index
-    // modulo `lanes`), running on from their state in s1 and s2.
-    void filterChannels(const juce::AudioBuffer<float>& buffer, int first, int count);
+    struct Amounts
+    {
+        float mix, dry, compensationGain, driveGain;
+    };
+
+    // Drives `count` channels from `first` in place, their filters running on from their state in
+    // s1 and s2.
+    void driveChannels(juce::AudioBuffer<float>& buffer, int first, int count,
+                       const Amounts& amounts);
 
     double sampleRate = 44100.0;
     float resonance = static_cast<float>(1.0 / std::sqrt(2.0));
@@ -43,8 +49,7 @@ private:
 
     // The band-pass state per channel, padded for whole-register loads.
     std::vector<float> s1, s2;
-    // One channel's band per lane, each the prepared length.
-    std::vector<float> band;
-    int bandStride = 0;
+    // The input of a group's later channels, to drive them again after a reset.
+    juce::AudioBuffer<float> inputCopy;
 };
 } // namespace oxbloom
