@@ -170,11 +170,11 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             if (cycleEnds)
                 continue;
 
-            // The LFO steps twice per written sample; only the second step's sine is heard.
+            // The LFO steps twice per written sample; only the second step's sine is heard. Its
+            // argument goes in lfoSine for now.
             advance(phase, lfoIncrement);
             if (lfoRunning)
-                sineOut[at] =
-                    std::sin(advance(phase, lfoIncrement) - juce::MathConstants<float>::pi);
+                sineOut[at] = advance(phase, lfoIncrement) - juce::MathConstants<float>::pi;
         }
     }
 
@@ -187,6 +187,20 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             white[at] = 0.0f;
             crackleGain[at] = 1.0f;
             skipped[at] = 0xffffffffu;
+        }
+    }
+
+    // The sines, in a loop of their own so the stepping above keeps its state in registers.
+    if (lfoRunning)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const size_t first = pairIndex(channel, 0);
+            float* sine = lfoSine.data() + first;
+            const juce::uint32* skippedIn = skipped.data() + first;
+            for (size_t at = 0; at < 2 * static_cast<size_t>(length); at += 2)
+                if (skippedIn[at] == 0)
+                    sine[at] = std::sin(sine[at]);
         }
     }
 
