@@ -44,6 +44,12 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
     for (int lane = 0; lane < lanes; ++lane)
         samples[lane] = buffer.getWritePointer(first + juce::jmin(lane, count - 1));
 
+    // The same values widened once: converting a float to double is exact.
+    const float driveGain = amounts.driveGain;
+    const double compensationGain = amounts.compensationGain;
+    const double mix = amounts.mix;
+    const double dry = amounts.dry;
+
     alignas(16) float band[lanes];
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -52,12 +58,11 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
         for (int lane = 0; lane < count; ++lane)
         {
             const float x = samples[lane][i];
-            const float saturated = std::atan(band[lane] * amounts.driveGain);
+            const float saturated = std::atan(band[lane] * driveGain);
             // Evaluated left to right in double, then rounded once.
-            samples[lane][i] =
-                static_cast<float>(static_cast<double>(saturated) * saturatorScale
-                                       * amounts.compensationGain * amounts.mix
-                                   + static_cast<double>(x - band[lane]) * amounts.dry);
+            samples[lane][i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
+                                                      * compensationGain * mix
+                                                  + static_cast<double>(x - band[lane]) * dry);
         }
     }
 
