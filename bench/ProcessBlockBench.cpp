@@ -1,9 +1,16 @@
 // Cost of processBlock per stereo sample frame, and the real-time factor it allows, across
 // sample rates, block sizes and settings. Counters: ns_per_frame and realtime_x.
+// engineOverReference runs the engine and the plain sample-by-sample version it replaced
+// (bench/reference) in alternating batches on the same input; counters: speedup (the engine's
+// throughput over the plain one's) and instances_per_core for each (seconds of audio per CPU
+// second, so how many instances one core runs in real time).
 #include "processor/PluginProcessor.h"
+#include "reference/Chain.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <ctime>
 
 using namespace oxbloom;
 
@@ -15,38 +22,124 @@ void setPlain(TessalyoxbloomAudioProcessor& processor, const juce::String& id, f
     p->setValueNotifyingHost(p->convertTo0to1(value));
 }
 
-// Arguments: sample rate, prepared block size, delivered block size, Movement.
-void processBlock(benchmark::State& state)
+float plainValue(TessalyoxbloomAudioProcessor& processor, const char* id)
 {
-    const auto rate = static_cast<double>(state.range(0));
-    const auto prepared = static_cast<int>(state.range(1));
-    const auto delivered = static_cast<int>(state.range(2));
+    return processor.getValueTreeState().getRawParameterValue(id)->load();
+}
 
-    TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, ids::movement, static_cast<float>(state.range(3)));
-    processor.setRateAndBufferSizeDetails(rate, prepared);
-    processor.prepareToPlay(rate, prepared);
+// The settings the processor hands its chain, for the plain version to run with.
+ChainSettings settingsOf(TessalyoxbloomAudioProcessor& processor)
+{
+    return { plainValue(processor, ids::input),         plainValue(processor, ids::output),
+             plainValue(processor, ids::age),           plainValue(processor, ids::hissVolume),
+             plainValue(processor, ids::dustVolume),    plainValue(processor, ids::movement),
+             plainValue(processor, ids::track) != 0.0f, plainValue(processor, ids::mono) != 0.0f,
+             plainValue(processor, ids::clip) != 0.0f };
+}
 
-    juce::AudioBuffer<float> buffer(2, delivered);
-    juce::MidiBuffer midi;
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+juce::AudioBuffer<float> randomInput(int numSamples)
+{
+    juce::AudioBuffer<float> input(2, numSamples);
     juce::Random random(1);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < delivered; ++i)
-            buffer.setSample(c, i, random.nextFloat() - 0.5f);
-    const juce::AudioBuffer<float> input(buffer);
+        for (int i = 0; i < numSamples; ++i)
+            input.setSample(c, i, random.nextFloat() - 0.5f);
+    return input;
+}
+
+// Arguments: sample rate, prepared block size, delivered block size, Movement.
+struct BenchCase
+{
+    explicit BenchCase(const benchmark::State& state)
+        : rate(static_cast<double>(state.range(0)))
+        , prepared(static_cast<int>(state.range(1)))
+        , delivered(static_cast<int>(state.range(2)))
+        , input(randomInput(delivered))
+    {
+        setPlain(processor, ids::movement, static_cast<float>(state.range(3)));
+        processor.setRateAndBufferSizeDetails(rate, prepared);
+        processor.prepareToPlay(rate, prepared);
+    }
+
+    double rate;
+    int prepared;
+    int delivered;
+    TessalyoxbloomAudioProcessor processor;
+    const juce::AudioBuffer<float> input;
+};
+
+void processBlock(benchmark::State& state)
+{
+    BenchCase bench(state);
+    juce::AudioBuffer<float> buffer(bench.input);
+    juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf(input, true);
-        processor.processBlock(buffer, midi);
+        buffer.makeCopyOf(bench.input, true);
+        bench.processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
 
-    const double frames = static_cast<double>(state.iterations()) * delivered;
+    const double frames = static_cast<double>(state.iterations()) * bench.delivered;
     state.SetItemsProcessed(static_cast<int64_t>(frames));
     state.counters["ns_per_frame"] = benchmark::Counter(
         frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter(frames / bench.rate, benchmark::Counter::kIsRate);
+}
+
+void engineOverReference(benchmark::State& state)
+{
+    BenchCase bench(state);
+    reference::Chain plain;
+    plain.setSettings(settingsOf(bench.processor));
+    plain.prepare({ bench.rate, static_cast<juce::uint32>(bench.prepared), 2 });
+
+    juce::AudioBuffer<float> buffer(bench.input);
+    juce::MidiBuffer midi;
+    const auto plainSettings = settingsOf(bench.processor);
+
+    // Batches of about 20 ms of audio each, so reading the clock costs nothing that shows.
+    const int batch = juce::jmax(1, static_cast<int>(0.02 * bench.rate) / bench.delivered);
+    double engineSeconds = 0.0, plainSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const double start = threadCpuSeconds();
+        for (int b = 0; b < batch; ++b)
+        {
+            buffer.makeCopyOf(bench.input, true);
+            juce::ScopedNoDenormals noDenormals;
+            plain.process(buffer, plainSettings);
+            benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        }
+        const double middle = threadCpuSeconds();
+        for (int b = 0; b < batch; ++b)
+        {
+            buffer.makeCopyOf(bench.input, true);
+            bench.processor.processBlock(buffer, midi);
+            benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        }
+        const double end = threadCpuSeconds();
+
+        plainSeconds += middle - start;
+        engineSeconds += end - middle;
+        state.SetIterationTime(end - middle);
+    }
+
+    const double audioSeconds =
+        static_cast<double>(state.iterations()) * batch * bench.delivered / bench.rate;
+    state.counters["speedup"] = plainSeconds / engineSeconds;
+    state.counters["instances_per_core"] = audioSeconds / engineSeconds;
+    state.counters["reference_instances_per_core"] = audioSeconds / plainSeconds;
 }
 
 void arguments(benchmark::internal::Benchmark* b)
@@ -59,9 +152,24 @@ void arguments(benchmark::internal::Benchmark* b)
     // Prepared for 2048 but delivered 64 at a time: the generator still fills 2048 per block.
     b->Args({ 48000, 2048, 64, 0 });
 }
+
+// The two cases the engine's speed is judged on, with Movement off and on.
+void comparedCases(benchmark::internal::Benchmark* b)
+{
+    for (int64_t movement : { 0, 10 })
+    {
+        b->Args({ 48000, 512, 512, movement });
+        b->Args({ 48000, 2048, 64, movement });
+    }
+}
 } // namespace
 
 BENCHMARK(processBlock)->Apply(arguments)->ArgNames({ "rate", "prepared", "block", "movement" });
+BENCHMARK(engineOverReference)
+    ->Apply(comparedCases)
+    ->ArgNames({ "rate", "prepared", "block", "movement" })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

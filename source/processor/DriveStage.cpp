@@ -1,5 +1,7 @@
 #include "processor/DriveStage.h"
 
+#include "processor/BandPassQuad.h"
+
 namespace oxbloom
 {
 namespace
@@ -15,9 +17,11 @@ float DriveStage::resonanceFor(float age)
 
 void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    driveFilter.prepare(spec);
-    driveFilter.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
-    driveFilter.setCutoffFrequency(cutoffHz);
+    sampleRate = spec.sampleRate;
+    // Room for a full register's load from any channel.
+    s1.assign(spec.numChannels + lanes - 1, 0.0f);
+    s2.assign(spec.numChannels + lanes - 1, 0.0f);
+    inputCopy.setSize(lanes, static_cast<int>(spec.maximumBlockSize), false, true, false);
 }
 
 void DriveStage::setAge(float newAge)
@@ -27,37 +31,86 @@ void DriveStage::setAge(float newAge)
 
     age = newAge;
     hasAge = true;
-    driveFilter.setResonance(resonanceFor(age));
+    resonance = resonanceFor(age);
+}
+
+void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int count,
+                               const Amounts& amounts)
+{
+    BandPassQuad filters(cutoffHz, resonance, sampleRate);
+    filters.load(s1.data() + first, s2.data() + first);
+
+    float* samples[lanes];
+    for (int lane = 0; lane < lanes; ++lane)
+        samples[lane] = buffer.getWritePointer(first + juce::jmin(lane, count - 1));
+
+    // The same values widened once: converting a float to double is exact.
+    const float driveGain = amounts.driveGain;
+    const double compensationGain = amounts.compensationGain;
+    const double mix = amounts.mix;
+    const double dry = amounts.dry;
+
+    alignas(16) float band[lanes];
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        _mm_store_ps(band, filters.step(_mm_setr_ps(samples[0][i], samples[1][i], samples[2][i],
+                                                    samples[3][i])));
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const float x = samples[lane][i];
+            const float saturated = std::atan(band[lane] * driveGain);
+            // Evaluated left to right in double, then rounded once.
+            samples[lane][i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
+                                                      * compensationGain * mix
+                                                  + static_cast<double>(x - band[lane]) * dry);
+        }
+    }
+
+    alignas(16) float state1[lanes], state2[lanes];
+    filters.store(state1, state2);
+    std::copy(state1, state1 + count, s1.begin() + first);
+    std::copy(state2, state2 + count, s2.begin() + first);
 }
 
 void DriveStage::process(juce::AudioBuffer<float>& buffer)
 {
-    const float mix = age / maxAge;
-    const float dry = 1.0f - mix;
+    Amounts amounts;
+    amounts.mix = age / maxAge;
+    amounts.dry = 1.0f - amounts.mix;
     const float compensationDb = -(age * 6.0f / maxAge);
-    const float compensationGain = juce::Decibels::decibelsToGain(compensationDb);
-    const float driveGain = juce::Decibels::decibelsToGain(age);
+    amounts.compensationGain = juce::Decibels::decibelsToGain(compensationDb);
+    amounts.driveGain = juce::Decibels::decibelsToGain(age);
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    jassert(static_cast<size_t>(numChannels + lanes - 1) <= s1.size()
+            && numSamples <= inputCopy.getNumSamples());
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    for (int first = 0; first < numChannels; first += lanes)
     {
-        auto* samples = buffer.getWritePointer(channel);
+        const int count = juce::jmin(lanes, numChannels - first);
+        for (int lane = 1; lane < count; ++lane)
+            inputCopy.copyFrom(lane, 0, buffer, first + lane, 0, numSamples);
 
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const float x = samples[i];
-            const float band = driveFilter.processSample(channel, x);
-            const float saturated = std::atan(band * driveGain);
-            // Evaluated left to right in double, then rounded once.
-            samples[i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
-                                                * compensationGain * mix
-                                            + static_cast<double>(x - band) * dry);
-        }
+        driveChannels(buffer, first, count, amounts);
 
         // A NaN or infinity in the input poisons the filter's state for good; once the last
-        // output of a channel is not finite, start the filter afresh for the next block.
-        const int last = buffer.getNumSamples() - 1;
-        if (last >= 0 && !std::isfinite(samples[last]))
-            driveFilter.reset();
+        // output of a channel is not finite, every channel's filter starts afresh: this block's
+        // later channels (driven again from their input, from the cleared state) and all of them
+        // in the next block.
+        for (int lane = 0; lane < count; ++lane)
+        {
+            if (numSamples == 0 || std::isfinite(buffer.getSample(first + lane, numSamples - 1)))
+                continue;
+
+            std::fill(s1.begin(), s1.end(), 0.0f);
+            std::fill(s2.begin(), s2.end(), 0.0f);
+            if (lane + 1 == count)
+                continue;
+
+            for (int later = lane + 1; later < count; ++later)
+                buffer.copyFrom(first + later, 0, inputCopy, later, 0, numSamples);
+            driveChannels(buffer, first + lane + 1, count - lane - 1, amounts);
+        }
     }
 }
 } // namespace oxbloom

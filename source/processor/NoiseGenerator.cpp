@@ -1,16 +1,19 @@
 #include "processor/NoiseGenerator.h"
 
+#include <cstring>
+#include <limits>
+
 namespace oxbloom
 {
-
 namespace
 {
-using FilterType = juce::dsp::LinkwitzRileyFilterType;
-
 constexpr float dustPreCutoffHz = 1000.0f;
 constexpr float dustEnvelopeCutoffHz = 60.0f;
 constexpr float dustOutputCutoffHz = 100.0f;
 constexpr float hissCutoffHz = 7000.0f;
+
+// The LFO's phase advances at the rate it was designed for, whatever the host's rate.
+constexpr float lfoReferenceRate = 48000.0f;
 
 // Rise per cycle of the crackle ramp, spread over 3 ms of samples (bit pattern 0x3D23D710).
 const float crackleCycleRise = []
@@ -21,41 +24,64 @@ const float crackleCycleRise = []
     return value;
 }();
 
-float lfoSine(float phase)
+// juce::Random::nextFloat(), inline: the same 48-bit congruential step and the same scaling.
+float nextFloat(juce::int64& seed)
 {
-    return std::sin(phase);
+    seed = static_cast<juce::int64>(((static_cast<juce::uint64>(seed) * 0x5deece66dULL) + 11)
+                                    & 0xffffffffffffULL);
+    const auto bits = static_cast<juce::uint32>(static_cast<int>(seed >> 16));
+    const float result = static_cast<float>(bits) / (static_cast<float>(0xffffffffu) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+// juce::dsp::Phase::advance: returns the phase before the step, which wraps at 2 pi.
+float advance(float& phase, float increment)
+{
+    const float last = phase;
+    float next = last + increment;
+    while (next >= juce::MathConstants<float>::twoPi)
+        next -= juce::MathConstants<float>::twoPi;
+    phase = next;
+    return last;
+}
+
+__m128 loadPair(const float* values)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values)));
+}
+
+__m128 loadPair(const juce::uint32* values)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values)));
+}
+
+// Lanes 2 and 3 to two consecutive floats.
+void storeUpperPair(float* destination, __m128 values)
+{
+    _mm_storeh_pd(reinterpret_cast<double*>(destination), _mm_castps_pd(values));
 }
 } // namespace
 
-NoiseGenerator::NoiseGenerator()
-{
-    dustPreFilter.setType(FilterType::lowpass);
-    dustEnvelopeFilter.setType(FilterType::lowpass);
-    dustOutputFilter.setType(FilterType::highpass);
-    hissFilter.setType(FilterType::lowpass);
-}
-
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, float> filters[] = {
-        { &dustPreFilter, dustPreCutoffHz },
-        { &dustEnvelopeFilter, dustEnvelopeCutoffHz },
-        { &dustOutputFilter, dustOutputCutoffHz },
-        { &hissFilter, hissCutoffHz },
-    };
-    for (auto [filter, cutoff] : filters)
-    {
-        filter->prepare(spec);
-        filter->setCutoffFrequency(cutoff);
-    }
+    whiteFilters = { { dustPreCutoffHz, dustPreCutoffHz, hissCutoffHz, hissCutoffHz },
+                     spec.sampleRate };
+    dustFilters = { { dustEnvelopeCutoffHz, dustEnvelopeCutoffHz, dustOutputCutoffHz,
+                      dustOutputCutoffHz },
+                    spec.sampleRate };
+    channelFilters.assign(spec.numChannels, {});
+
+    // Two channels per pair, a pair even for an odd channel count.
+    const size_t pairs = (spec.numChannels + 1) / 2;
+    const size_t size = pairs * 2 * spec.maximumBlockSize;
+    for (auto* buffer : { &white, &crackleGain, &lfoSine, &hiss, &dust })
+        buffer->assign(size, 0.0f);
+    crackle.assign(2 * spec.maximumBlockSize, 0.0f);
+    skipped.assign(size, 0);
 
     // The first cycle after preparation lasts 20 ms.
     crackleRamp.increment = 1.0f / static_cast<float>(static_cast<int>(0.02 * spec.sampleRate));
     crackleRamp.target = 1.0f;
-
-    // Never prepared with the host's rate: the LFO keeps its 48 kHz reference and unsmoothed
-    // frequency, so a new rate applies at once.
-    vinylLFO.initialise(lfoSine, 0);
 }
 
 double NoiseGenerator::hissGainFor(float hissVolumeDb)
@@ -68,66 +94,219 @@ double NoiseGenerator::dustGainFor(float dustVolumeDb)
     return juce::Decibels::decibelsToGain(static_cast<double>(dustVolumeDb) - 6.0);
 }
 
+size_t NoiseGenerator::pairIndex(int channel, int index) const
+{
+    return static_cast<size_t>(channel / 2) * 2 * static_cast<size_t>(length)
+           + 2 * static_cast<size_t>(index) + static_cast<size_t>(channel % 2);
+}
+
 void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings)
 {
-    dustEnvelopeFilter.setCutoffFrequency(dustEnvelopeCutoffHz);
+    const int numChannels = noise.getNumChannels();
+    length = noise.getNumSamples();
+    jassert(static_cast<size_t>(numChannels) <= channelFilters.size());
+    jassert(static_cast<size_t>((numChannels + 1) / 2 * 2 * length) <= white.size());
 
     const double hissGain = hissGainFor(settings.hissVolumeDb);
     const double dustGain = dustGainFor(settings.dustVolumeDb);
-    vinylLFO.setFrequency(noiseRandom.nextFloat() * settings.movement);
-    const bool lfoRunning = vinylLFO.getFrequency() > 0.0f;
+    lfoFrequency = noiseRandom.nextFloat() * settings.movement;
+    const bool lfoRunning = lfoFrequency > 0.0f;
     const float cycleIncrement =
         crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
 
-    for (int channel = 0; channel < noise.getNumChannels(); ++channel)
+    stepSharedState(numChannels, cycleIncrement, lfoRunning);
+
+    for (int channel = 0; channel < numChannels; channel += 2)
+        runFilters(channel, juce::jmin(2, numChannels - channel));
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        writeChannel(noise.getWritePointer(channel), channel, hissGain, dustGain, lfoRunning);
+}
+
+// Steps the random sequence, the crackle ramp and the LFO through every channel in turn, and
+// records for each sample its white noise, the gain its crackle gets from the ramp, whether a
+// cycle ends on it, and the LFO's sine.
+void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning)
+{
+    const float lfoIncrement = juce::MathConstants<float>::twoPi * lfoFrequency / lfoReferenceRate;
+    juce::int64 seed = noiseRandom.getSeed();
+    auto ramp = crackleRamp;
+    float phase = lfoPhase;
+
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        auto* out = noise.getWritePointer(channel);
+        const size_t first = pairIndex(channel, 0);
+        float* whiteOut = white.data() + first;
+        float* gainOut = crackleGain.data() + first;
+        float* sineOut = lfoSine.data() + first;
+        juce::uint32* skippedOut = skipped.data() + first;
 
-        for (int i = 0; i < noise.getNumSamples(); ++i)
+        for (size_t at = 0; at < 2 * static_cast<size_t>(length); at += 2)
         {
-            const auto white = static_cast<float>((2.0 * noiseRandom.nextFloat() - 1.0) * 0.1);
-            const float dustSource = dustEnvelopeFilter.processSample(
-                channel, dustPreFilter.processSample(channel, white));
-            const float scaled = 10.0f * dustSource;
-            auto crackle = static_cast<float>(20.0 * static_cast<double>(scaled * scaled));
+            whiteOut[at] = static_cast<float>((2.0 * nextFloat(seed) - 1.0) * 0.1);
 
-            if (crackleRamp.value < 1.0f)
+            float gain = 1.0f;
+            if (ramp.value < 1.0f)
             {
-                crackle *= crackleRamp.value;
+                gain = ramp.value;
             }
             else
             {
-                crackleRamp.increment = cycleIncrement;
-                crackleRamp.target = 1.0f;
-                crackleRamp.value = 0.0f;
+                ramp.increment = cycleIncrement;
+                ramp.target = 1.0f;
+                ramp.value = 0.0f;
             }
 
-            crackleRamp.value += crackleRamp.increment;
+            ramp.value += ramp.increment;
 
-            while (static_cast<double>(std::abs(crackleRamp.target - crackleRamp.value)) <= 0.001)
-            {
-                crackle *= crackleRamp.value;
-                crackleRamp.value += crackleRamp.increment;
-            }
+            // Runs only within 0.001 of the target and ends past it, so a sample on which it
+            // runs always ends a cycle and its crackle is never heard.
+            while (static_cast<double>(std::abs(ramp.target - ramp.value)) <= 0.001)
+                ramp.value += ramp.increment;
 
-            // The index on which a cycle ends keeps whatever the buffer held there.
-            if (crackleRamp.value >= 1.0f)
+            gainOut[at] = gain;
+            const bool cycleEnds = ramp.value >= 1.0f;
+            skippedOut[at] = cycleEnds ? 0xffffffffu : 0u;
+            if (cycleEnds)
                 continue;
 
-            const double hiss =
-                static_cast<double>(hissFilter.processSample(channel, white)) * 0.01;
-            const float dust = dustOutputFilter.processSample(channel, crackle);
-            vinylLFO.processSample(0.0f);
-
+            // The LFO steps twice per written sample; only the second step's sine is heard. Its
+            // argument goes in lfoSine for now.
+            advance(phase, lfoIncrement);
             if (lfoRunning)
-            {
-                const float sway = vinylLFO.processSample(static_cast<float>(hiss));
-                out[i] = static_cast<float>(hiss * hissGain * sway + dust * dustGain);
-            }
-            else
-            {
-                out[i] = static_cast<float>(dust * dustGain + hiss * hissGain);
-            }
+                sineOut[at] = advance(phase, lfoIncrement) - juce::MathConstants<float>::pi;
+        }
+    }
+
+    // An odd channel count leaves an unused lane in the last pair: held, and fed silence.
+    if (numChannels % 2 != 0)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const size_t at = pairIndex(numChannels, i);
+            white[at] = 0.0f;
+            crackleGain[at] = 1.0f;
+            skipped[at] = 0xffffffffu;
+        }
+    }
+
+    // The sines, in a loop of their own so the stepping above keeps its state in registers.
+    if (lfoRunning)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const size_t first = pairIndex(channel, 0);
+            float* sine = lfoSine.data() + first;
+            const juce::uint32* skippedIn = skipped.data() + first;
+            for (size_t at = 0; at < 2 * static_cast<size_t>(length); at += 2)
+                if (skippedIn[at] == 0)
+                    sine[at] = std::sin(sine[at]);
+        }
+    }
+
+    noiseRandom.setSeed(seed);
+    crackleRamp = ramp;
+    lfoPhase = phase;
+}
+
+// The filters of channels firstChannel and firstChannel + 1. Per sample: the dust pre-filters
+// and hiss filters take the white noise; the dust envelopes take the pre-filters' output; the
+// dust output filters take the crackle of the sample dustLag steps back, so that waiting for it
+// never stalls the other lanes. Hiss and dust output filters hold where a cycle ends.
+void NoiseGenerator::runFilters(int firstChannel, int numChannels)
+{
+    auto& first = channelFilters[static_cast<size_t>(firstChannel)];
+    auto& second =
+        numChannels > 1 ? channelFilters[static_cast<size_t>(firstChannel) + 1] : unusedLane;
+    whiteFilters.load({ &first.pre, &second.pre, &first.hiss, &second.hiss });
+    dustFilters.load({ &first.envelope, &second.envelope, &first.dust, &second.dust });
+
+    const size_t base = pairIndex(firstChannel, 0);
+    const float* whiteIn = white.data() + base;
+    const float* gainIn = crackleGain.data() + base;
+    const juce::uint32* skippedIn = skipped.data() + base;
+    float* hissOut = hiss.data() + base;
+    float* dustOut = dust.data() + base;
+    float* crackleOut = crackle.data();
+
+    const __m128 none = _mm_setzero_ps();
+    const __m128 allSet = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128 ten = _mm_set1_ps(10.0f);
+    const __m128d twenty = _mm_set1_pd(20.0);
+
+    // For step i, the crackle pair the dust output lanes take (that of the sample dustLag back,
+    // in the lower lanes) and the hold of all four lanes.
+    const auto laggedDust = [&](int i, __m128 envelopeHold)
+    {
+        if (i < dustLag)
+            return std::pair(none, _mm_movelh_ps(envelopeHold, allSet));
+        const auto at = 2 * static_cast<size_t>(i - dustLag);
+        return std::pair(loadPair(crackleOut + at),
+                         _mm_movelh_ps(envelopeHold, loadPair(skippedIn + at)));
+    };
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto at = 2 * static_cast<size_t>(i);
+        const __m128 whitePair = loadPair(whiteIn + at);
+
+        const __m128 filtered = whiteFilters.step(_mm_movelh_ps(whitePair, whitePair),
+                                                  _mm_movelh_ps(none, loadPair(skippedIn + at)));
+        storeUpperPair(hissOut + at, filtered);
+
+        const auto [dustIn, dustHold] = laggedDust(i, none);
+        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(filtered, dustIn), dustHold);
+        if (i >= dustLag)
+            storeUpperPair(dustOut + at - 2 * dustLag, dustStep);
+
+        // Crackle from the envelope: (10 x)^2 in float, times 20 in double, then the ramp's gain.
+        const __m128 scaled = _mm_mul_ps(ten, dustStep);
+        const __m128d squared = _mm_cvtps_pd(_mm_mul_ps(scaled, scaled));
+        const __m128 gained =
+            _mm_mul_ps(_mm_cvtpd_ps(_mm_mul_pd(twenty, squared)), loadPair(gainIn + at));
+        _mm_storel_pi(reinterpret_cast<__m64*>(crackleOut + at), gained);
+    }
+
+    // The last samples' dust, with the envelopes held.
+    for (int i = std::max(length, dustLag); i < length + dustLag; ++i)
+    {
+        const auto [dustIn, dustHold] = laggedDust(i, allSet);
+        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(none, dustIn), dustHold);
+        storeUpperPair(dustOut + 2 * static_cast<size_t>(i - dustLag), dustStep);
+    }
+
+    whiteFilters.store({ &first.pre, &second.pre, &first.hiss, &second.hiss });
+    dustFilters.store({ &first.envelope, &second.envelope, &first.dust, &second.dust });
+}
+
+void NoiseGenerator::writeChannel(float* out, int channel, double hissGain, double dustGain,
+                                  bool lfoRunning) const
+{
+    const size_t first = pairIndex(channel, 0);
+    const juce::uint32* skippedIn = skipped.data() + first;
+    const float* hissIn = hiss.data() + first;
+    const float* sineIn = lfoSine.data() + first;
+    const float* dustIn = dust.data() + first;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto at = 2 * static_cast<size_t>(i);
+
+        // The index on which a cycle ends keeps whatever the buffer held there.
+        if (skippedIn[at] != 0)
+            continue;
+
+        const double hissValue = static_cast<double>(hissIn[at]) * 0.01;
+        const float dustValue = dustIn[at];
+
+        if (lfoRunning)
+        {
+            const float sway = static_cast<float>(hissValue) + sineIn[at];
+            out[i] = static_cast<float>(hissValue * hissGain * sway + dustValue * dustGain);
+        }
+        else
+        {
+            out[i] = static_cast<float>(dustValue * dustGain + hissValue * hissGain);
         }
     }
 }

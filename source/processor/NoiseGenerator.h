@@ -1,9 +1,19 @@
 // Synthesizes the noise bed: tape hiss swayed by a slow sine LFO ("Movement") and crackle
 // ("Dust") made of ticks whose strength follows a wandering random signal. Both come from one
 // white-noise source seeded with 0, so the output is the same on every run.
+//
+// A block runs in two passes. The white noise, the crackle ramp and the LFO run on from one
+// channel into the next, whatever the audio, so the first pass steps them through every channel
+// in turn and records what each sample needs. With those recorded, each channel's filters no
+// longer wait on the others: the second pass runs two channels at once, the four filters of both
+// in the lanes of two SSE2 registers, then writes the bed.
 #pragma once
 
+#include "processor/LinkwitzRileyQuad.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <vector>
 
 namespace oxbloom
 {
@@ -26,29 +36,54 @@ struct NoiseSettings
 class NoiseGenerator
 {
 public:
-    NoiseGenerator();
-
-    // Resets the filters and starts the ramp's timing for this rate. Leaves the random
-    // sequence, the ramp's position and the LFO's phase and frequency where they are.
+    // Resets the filters, sizes the working buffers and starts the ramp's timing for this rate.
+    // Leaves the random sequence, the ramp's position and the LFO's phase and frequency where
+    // they are.
     void prepare(const juce::dsp::ProcessSpec& spec);
 
-    // Overwrites every channel of `noise` over its full length. State runs on from the last
-    // sample of one channel into the first of the next.
+    // Overwrites every channel of `noise` over its full length, which is at most the prepared
+    // length and channel count. State runs on from the last sample of one channel into the first
+    // of the next.
     void generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings);
 
     static double hissGainFor(float hissVolumeDb);
     static double dustGainFor(float dustVolumeDb);
 
     const CrackleRamp& getCrackleRamp() const { return crackleRamp; }
-    float getLfoFrequency() const { return vinylLFO.getFrequency(); }
+    float getLfoFrequency() const { return lfoFrequency; }
 
 private:
+    // The filters of one channel: dust pre-filter, dust envelope, hiss, dust output.
+    struct ChannelFilters
+    {
+        LinkwitzRileyState pre, envelope, hiss, dust;
+    };
+
+    // Per sample of channel c at index i, stored at pairIndex(c, i): two channels side by side.
+    size_t pairIndex(int channel, int index) const;
+
+    void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning);
+    void runFilters(int firstChannel, int numChannels);
+    void writeChannel(float* out, int channel, double hissGain, double dustGain,
+                      bool lfoRunning) const;
+
     juce::Random noiseRandom{ 0 };
-    juce::dsp::LinkwitzRileyFilter<float> dustPreFilter;
-    juce::dsp::LinkwitzRileyFilter<float> dustEnvelopeFilter;
-    juce::dsp::LinkwitzRileyFilter<float> dustOutputFilter;
-    juce::dsp::LinkwitzRileyFilter<float> hissFilter;
-    juce::dsp::Oscillator<float> vinylLFO;
     CrackleRamp crackleRamp;
+    float lfoFrequency = 440.0f;
+    float lfoPhase = 0.0f;
+
+    // Lanes: dust pre-filter and hiss of two channels; dust envelope and dust output of two.
+    LinkwitzRileyQuad<false> whiteFilters;
+    LinkwitzRileyQuad<true> dustFilters;
+    std::vector<ChannelFilters> channelFilters;
+    ChannelFilters unusedLane;
+
+    int length = 0; // samples per channel in the block being generated
+    std::vector<float> white, crackleGain, lfoSine, hiss, dust;
+    std::vector<float> crackle; // one pair of channels at a time
+
+    // How many samples the dust output filters run behind the envelopes in runFilters.
+    static constexpr int dustLag = 4;
+    std::vector<juce::uint32> skipped; // all bits set where a crackle cycle ends
 };
 } // namespace oxbloom

@@ -1,0 +1,121 @@
+// Four Linkwitz-Riley filters (two cascaded state-variable stages each) stepped together in the
+// lanes of one SSE2 register. Each lane has its own cutoff and may be held: a held lane's state
+// stays as it was. Lanes 0 and 1 are low-pass; lanes 2 and 3 are high-pass when
+// `upperLanesHighpass`, else low-pass too. The arithmetic is that of
+// juce::dsp::LinkwitzRileyFilter<float>::processSample, operation for operation, so each lane's
+// output equals the JUCE filter's to the bit.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <array>
+#include <cmath>
+
+namespace oxbloom
+{
+struct LinkwitzRileyState
+{
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+};
+
+template <bool upperLanesHighpass>
+class LinkwitzRileyQuad
+{
+public:
+    LinkwitzRileyQuad() = default;
+
+    // The coefficients JUCE's filter derives for each lane's cutoff at this rate.
+    LinkwitzRileyQuad(const std::array<float, 4>& cutoffsHz, double sampleRate)
+    {
+        alignas(16) float gs[4], r2gs[4], hs[4];
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const auto warped = static_cast<float>(
+                std::tan(3.141592653589793238 * static_cast<double>(cutoffsHz[lane]) / sampleRate));
+            const auto r2 = static_cast<float>(std::sqrt(2.0));
+            gs[lane] = warped;
+            r2gs[lane] = r2 + warped;
+            hs[lane] = static_cast<float>(1.0 / (1.0 + r2 * warped + warped * warped));
+        }
+        g = _mm_load_ps(gs);
+        r2g = _mm_load_ps(r2gs);
+        h = _mm_load_ps(hs);
+    }
+
+    void load(const std::array<const LinkwitzRileyState*, 4>& states)
+    {
+        s1 = _mm_setr_ps(states[0]->s1, states[1]->s1, states[2]->s1, states[3]->s1);
+        s2 = _mm_setr_ps(states[0]->s2, states[1]->s2, states[2]->s2, states[3]->s2);
+        s3 = _mm_setr_ps(states[0]->s3, states[1]->s3, states[2]->s3, states[3]->s3);
+        s4 = _mm_setr_ps(states[0]->s4, states[1]->s4, states[2]->s4, states[3]->s4);
+    }
+
+    void store(const std::array<LinkwitzRileyState*, 4>& states) const
+    {
+        alignas(16) float v1[4], v2[4], v3[4], v4[4];
+        _mm_store_ps(v1, s1);
+        _mm_store_ps(v2, s2);
+        _mm_store_ps(v3, s3);
+        _mm_store_ps(v4, s4);
+        for (size_t lane = 0; lane < 4; ++lane)
+            *states[lane] = { v1[lane], v2[lane], v3[lane], v4[lane] };
+    }
+
+    // One sample per lane; lanes whose `hold` bits are all set keep their state.
+    __m128 step(__m128 input, __m128 hold)
+    {
+        const __m128 yH = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(input, _mm_mul_ps(r2g, s1)), s2), h);
+        const __m128 gH = _mm_mul_ps(g, yH);
+        const __m128 yB = _mm_add_ps(gH, s1);
+        const __m128 nextS1 = _mm_add_ps(gH, yB);
+        const __m128 gB = _mm_mul_ps(g, yB);
+        const __m128 yL = _mm_add_ps(gB, s2);
+        const __m128 nextS2 = _mm_add_ps(gB, yL);
+
+        const __m128 input2 = lowpassLanes(yL, yH);
+        const __m128 yH2 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(input2, _mm_mul_ps(r2g, s3)), s4), h);
+        const __m128 gH2 = _mm_mul_ps(g, yH2);
+        const __m128 yB2 = _mm_add_ps(gH2, s3);
+        const __m128 nextS3 = _mm_add_ps(gH2, yB2);
+        const __m128 gB2 = _mm_mul_ps(g, yB2);
+        const __m128 yL2 = _mm_add_ps(gB2, s4);
+        const __m128 nextS4 = _mm_add_ps(gB2, yL2);
+
+        // Holding is rare (where a crackle cycle ends): blend only then.
+        if (_mm_movemask_ps(hold) == 0)
+        {
+            s1 = nextS1;
+            s2 = nextS2;
+            s3 = nextS3;
+            s4 = nextS4;
+        }
+        else
+        {
+            s1 = select(hold, s1, nextS1);
+            s2 = select(hold, s2, nextS2);
+            s3 = select(hold, s3, nextS3);
+            s4 = select(hold, s4, nextS4);
+        }
+        return lowpassLanes(yL2, yH2);
+    }
+
+    // Lane by lane: `a` where the mask's bits are set, else `b`.
+    static __m128 select(__m128 mask, __m128 a, __m128 b)
+    {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    }
+
+private:
+    // The low-pass output where a lane is low-pass, else the high-pass output.
+    static __m128 lowpassLanes(__m128 low, __m128 high)
+    {
+        if constexpr (upperLanesHighpass)
+            return _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0));
+        else
+            return low;
+    }
+
+    __m128 g{}, r2g{}, h{};
+    __m128 s1{}, s2{}, s3{}, s4{};
+};
+} // namespace oxbloom
