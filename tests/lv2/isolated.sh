@@ -2,7 +2,7 @@
 # Runs a command where the system's LV2 folders are empty: a private mount namespace with an
 # empty, read-only tmpfs over each of them. JUCE's LV2 hosting always loads those folders, so
 # without this an LV2 test would load whatever plug-ins the machine has installed (Ardour's,
-# lv2-dev's specifications...), and its results and leaks would depend on them.
+# lv2-dev's schema bundles...), and its results and leaks would depend on them.
 set -euo pipefail
 
 if [ -z "${OXBLOOM_LV2_ISOLATED:-}" ]; then

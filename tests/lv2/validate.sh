@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Checks LV2 bundles against the LV2 specifications as lv2_validate does (sord_validate over the
-# specifications' Turtle files and the bundles'), with the specifications' folder given rather
-# than lv2_validate's fixed /usr/lib/lv2. Fails on any error but the one below; prints warnings
+# Checks LV2 bundles against the LV2 schema as lv2_validate does (sord_validate over the schema
+# bundles' Turtle files and the bundles'), with the schema's folder given rather than
+# lv2_validate's fixed /usr/lib/lv2. Fails on any error but the one below; prints warnings
 # with the rest.
-#   validate.sh SPECIFICATIONS_FOLDER BUNDLE...
+#   validate.sh SCHEMA_FOLDER BUNDLE...
 set -euo pipefail
-specifications="$1"
+schema_folder="$1"
 shift
 
 if ! command -v sord_validate >/dev/null; then
@@ -13,15 +13,16 @@ if ! command -v sord_validate >/dev/null; then
     exit 1
 fi
 
-# The specification bundles only: plug-ins and presets installed beside them are not checked.
+# The schema bundles only: bundles that declare plug-ins or presets, installed beside them, are
+# not checked.
 schema=()
-for manifest in "$specifications"/*.lv2/manifest.ttl; do
-    if grep -Eq 'a (lv2:Specification|owl:Ontology)' "$manifest"; then
+for manifest in "$schema_folder"/*.lv2/manifest.ttl; do
+    if ! grep -Eq 'lv2:Plugin|lv2core#Plugin|pset:Preset|presets#Preset' "$manifest"; then
         schema+=("$(dirname "$manifest")"/*.ttl)
     fi
 done
 if [ ${#schema[@]} -eq 0 ]; then
-    echo "validate.sh: no LV2 specifications in '$specifications'" >&2
+    echo "validate.sh: no LV2 schema bundles in '$schema_folder'" >&2
     exit 1
 fi
 
