@@ -1,10 +1,9 @@
 // Four band-pass filters with one cutoff and resonance, stepped together in the lanes of one SSE2
-// register. The arithmetic is that of juce::dsp::StateVariableTPTFilter<float>::processSample
-// with the band-pass type, operation for operation, so each lane's output equals the JUCE
-// filter's to the bit.
+// register. Each lane's output equals that of juce::dsp::StateVariableTPTFilter<float>::
+// processSample with the band-pass type, to the bit.
 #pragma once
 
-#include <emmintrin.h>
+#include "processor/TptStep.h"
 
 #include <cmath>
 
@@ -39,14 +38,10 @@ public:
     // One sample per lane; returns the band-pass output.
     __m128 step(__m128 input)
     {
-        const __m128 yHP = _mm_mul_ps(h, _mm_sub_ps(_mm_sub_ps(input, _mm_mul_ps(s1, gr2)), s2));
-        const __m128 gHP = _mm_mul_ps(yHP, g);
-        const __m128 yBP = _mm_add_ps(gHP, s1);
-        s1 = _mm_add_ps(gHP, yBP);
-        const __m128 gBP = _mm_mul_ps(yBP, g);
-        const __m128 yLP = _mm_add_ps(gBP, s2);
-        s2 = _mm_add_ps(gBP, yLP);
-        return yBP;
+        const auto out = tptStep(input, s1, s2, g, gr2, h);
+        s1 = out.nextS1;
+        s2 = out.nextS2;
+        return out.band;
     }
 
 private:

@@ -1,12 +1,11 @@
 // Four Linkwitz-Riley filters (two cascaded state-variable stages each) stepped together in the
 // lanes of one SSE2 register. Each lane has its own cutoff and may be held: a held lane's state
 // stays as it was. Lanes 0 and 1 are low-pass; lanes 2 and 3 are high-pass when
-// `upperLanesHighpass`, else low-pass too. The arithmetic is that of
-// juce::dsp::LinkwitzRileyFilter<float>::processSample, operation for operation, so each lane's
-// output equals the JUCE filter's to the bit.
+// `upperLanesHighpass`, else low-pass too. Each lane's output equals that of
+// juce::dsp::LinkwitzRileyFilter<float>::processSample to the bit.
 #pragma once
 
-#include <emmintrin.h>
+#include "processor/TptStep.h"
 
 #include <array>
 #include <cmath>
@@ -64,39 +63,25 @@ public:
     // One sample per lane; lanes whose `hold` bits are all set keep their state.
     __m128 step(__m128 input, __m128 hold)
     {
-        const __m128 yH = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(input, _mm_mul_ps(r2g, s1)), s2), h);
-        const __m128 gH = _mm_mul_ps(g, yH);
-        const __m128 yB = _mm_add_ps(gH, s1);
-        const __m128 nextS1 = _mm_add_ps(gH, yB);
-        const __m128 gB = _mm_mul_ps(g, yB);
-        const __m128 yL = _mm_add_ps(gB, s2);
-        const __m128 nextS2 = _mm_add_ps(gB, yL);
-
-        const __m128 input2 = lowpassLanes(yL, yH);
-        const __m128 yH2 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(input2, _mm_mul_ps(r2g, s3)), s4), h);
-        const __m128 gH2 = _mm_mul_ps(g, yH2);
-        const __m128 yB2 = _mm_add_ps(gH2, s3);
-        const __m128 nextS3 = _mm_add_ps(gH2, yB2);
-        const __m128 gB2 = _mm_mul_ps(g, yB2);
-        const __m128 yL2 = _mm_add_ps(gB2, s4);
-        const __m128 nextS4 = _mm_add_ps(gB2, yL2);
+        const auto first = tptStep(input, s1, s2, g, r2g, h);
+        const auto second = tptStep(lowpassLanes(first.low, first.high), s3, s4, g, r2g, h);
 
         // Holding is rare (where a crackle cycle ends): blend only then.
         if (_mm_movemask_ps(hold) == 0)
         {
-            s1 = nextS1;
-            s2 = nextS2;
-            s3 = nextS3;
-            s4 = nextS4;
+            s1 = first.nextS1;
+            s2 = first.nextS2;
+            s3 = second.nextS1;
+            s4 = second.nextS2;
         }
         else
         {
-            s1 = select(hold, s1, nextS1);
-            s2 = select(hold, s2, nextS2);
-            s3 = select(hold, s3, nextS3);
-            s4 = select(hold, s4, nextS4);
+            s1 = select(hold, s1, first.nextS1);
+            s2 = select(hold, s2, first.nextS2);
+            s3 = select(hold, s3, second.nextS1);
+            s4 = select(hold, s4, second.nextS2);
         }
-        return lowpassLanes(yL2, yH2);
+        return lowpassLanes(second.low, second.high);
     }
 
     // Lane by lane: `a` where the mask's bits are set, else `b`.
