@@ -129,6 +129,7 @@ void OutputFile::commit()
 
     committed = true;
 }
+
 void writeWholeFile(const juce::File& destination, const juce::MemoryBlock& data)
 {
     OutputFile file(destination);
