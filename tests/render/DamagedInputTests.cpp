@@ -42,15 +42,8 @@ void putBigEndian(juce::MemoryBlock& bytes, int offset, juce::uint32 value)
 class DamagedInput : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        formats.registerFormat(new juce::WavAudioFormat(), true);
-        formats.registerFormat(new juce::AiffAudioFormat(), false);
-        formats.registerFormat(new juce::FlacAudioFormat(), false);
-    }
-
     ScratchFolder folder;
-    juce::AudioFormatManager formats;
+    RendererFormats formats;
 };
 } // namespace
 

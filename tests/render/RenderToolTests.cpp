@@ -38,13 +38,6 @@ juce::MemoryBlock bytesOf(const juce::File& file)
 class RenderTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        formats.registerFormat(new juce::WavAudioFormat(), true);
-        formats.registerFormat(new juce::AiffAudioFormat(), false);
-        formats.registerFormat(new juce::FlacAudioFormat(), false);
-    }
-
     // Writes a test signal in the format the file's extension names.
     void writeInput(const juce::File& file, int numChannels, double sampleRate = rate,
                     int bits = 24, double seconds = 0.5)
@@ -67,7 +60,7 @@ protected:
     }
 
     ScratchFolder folder;
-    juce::AudioFormatManager formats;
+    RendererFormats formats;
 };
 } // namespace
 
