@@ -1,6 +1,7 @@
 // Inputs whose headers claim more samples than the files hold, and float inputs holding NaN and
 // infinity: the renderer reads only what is there, writes only finite samples, and says so.
 #include "RenderTestSupport.h"
+#include "RendererFormats.h"
 
 #include <algorithm>
 #include <functional>

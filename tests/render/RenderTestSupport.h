@@ -108,17 +108,6 @@ struct AudioFile
     juce::String formatName;
 };
 
-// The formats the renderer reads and writes: WAV (the default), AIFF and FLAC.
-struct RendererFormats : juce::AudioFormatManager
-{
-    RendererFormats()
-    {
-        registerFormat(new juce::WavAudioFormat(), true);
-        registerFormat(new juce::AiffAudioFormat(), false);
-        registerFormat(new juce::FlacAudioFormat(), false);
-    }
-};
-
 // Reads a file with the given formats; fails the test when it cannot.
 inline AudioFile readAudio(juce::AudioFormatManager& formats, const juce::File& file)
 {

@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "DemoPicture.h"
 #include "RenderTestSupport.h"
+#include "RendererFormats.h"
 
 #include <csignal>
 #include <fcntl.h>
