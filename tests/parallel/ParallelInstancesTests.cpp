@@ -26,8 +26,10 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blockCount = 282; // three seconds
 
-// Normalised values of the nine parameters, in the order the plug-in lists them.
-using Settings = std::array<float, 9>;
+// Normalised values of the nine parameters, in the order the plug-in lists them (a host may list
+// parameters of its own after them, such as the VST3's bypass).
+constexpr int pluginParameterCount = 9;
+using Settings = std::array<float, pluginParameterCount>;
 
 // Five settings and three inputs shared out over the instances: instances 0, 15 and others
 // share both, so instances doing the same work run side by side.
@@ -80,7 +82,7 @@ void automate(juce::AudioProcessor& processor, int instance, int block)
         return;
     const auto group = instance % static_cast<int>(settingsTable.size());
     const auto& parameters = processor.getParameters();
-    const auto index = (block / 24 + group) % parameters.size();
+    const auto index = (block / 24 + group) % pluginParameterCount;
     const auto value = static_cast<float>((block * 37 + group * 11) % 100) / 99.0f;
     parameters[index]->setValueNotifyingHost(value);
 }
@@ -107,7 +109,7 @@ std::unique_ptr<juce::AudioProcessor> createInstance(int instance)
     if (processor != nullptr)
     {
         const auto& parameters = processor->getParameters();
-        for (int p = 0; p < parameters.size(); ++p)
+        for (int p = 0; p < pluginParameterCount; ++p)
             parameters[p]->setValueNotifyingHost(settingsOf(instance)[static_cast<size_t>(p)]);
     }
     return processor;
