@@ -21,9 +21,29 @@ file(READ "${BUNDLE}/dsp.ttl" dsp)
 correct(dsp "(lv2:default|lv2:minimum|lv2:maximum|rdf:value) (-?[0-9]+)([ \t]*;|[ \t]+\\.)"
     "\\1 \\2.0\\3" "whole-number parameter values")
 
-# The maintainer and release are properties of a doap:Project.
-correct(dsp "\n\ta lv2:Plugin ;\n" "\n\ta lv2:Plugin , doap:Project ;\n" "plug-in type")
-correct(dsp "(\n\tdoap:description [^\n]*\n)" "\\1\tdoap:license <${LICENSE}> ;\n" "description")
+# The plug-in's class: an effect that recreates a medium, here an old recording.
+correct(dsp "\n\ta lv2:Plugin ;\n" "\n\ta lv2:Plugin , lv2:SimulatorPlugin ;\n" "plug-in type")
+
+# The maintainer, the licence and the release are properties of a doap:Project: they move from
+# the plug-in to a project resource of their own, which the plug-in names with lv2:project.
+string(REGEX MATCH "\n<([^>\n]+)>\n(\tui:ui [^\n]*\n)?\ta lv2:Plugin" subject "${dsp}")
+if(NOT subject)
+    message(FATAL_ERROR "FixLv2Data.cmake: JUCE's LV2 data has no plug-in resource")
+endif()
+set(project "${CMAKE_MATCH_1}#project")
+string(REGEX MATCH "\tdoap:name [^\n]*\n" name "${dsp}")
+string(REGEX MATCH "\tdoap:maintainer \\[\n[^]]*\\] ;\n\tdoap:release \\[\n[^]]*\\] ;\n" people "${dsp}")
+if(NOT name OR NOT people)
+    message(FATAL_ERROR "FixLv2Data.cmake: JUCE's LV2 data has no name, maintainer or release")
+endif()
+correct(dsp "\tdoap:maintainer \\[\n[^]]*\\] ;\n\tdoap:release \\[\n[^]]*\\] ;\n"
+    "\tlv2:project <${project}> ;\n" "maintainer and release")
+string(REGEX REPLACE " ;\n$" " .\n" people "${people}")
+string(APPEND dsp "
+<${project}>
+	a doap:Project ;
+${name}	doap:license <${LICENSE}> ;
+${people}")
 
 # JUCE writes COMPANY_EMAIL as it is: an empty one becomes <>, the data file itself.
 string(REGEX MATCH "\t\tfoaf:mbox <([^>]*)> ;\n" mailbox "${dsp}")

@@ -5,10 +5,21 @@
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
 add_compile_options(-ffp-contract=off)
 
-# Release modules keep only the code they reach and no symbol tables: hosts scan faster.
+# Release modules keep only the code they reach and no symbol tables: hosts scan faster. The
+# symbol table is kept apart, in symbols/NAME.debug in the build tree, for the tools that name
+# the functions on a stack (the audio-thread checker in tests/realtime).
 add_compile_options("$<$<CONFIG:Release>:-ffunction-sections>" "$<$<CONFIG:Release>:-fdata-sections>")
 function(oxbloom_slim_release_module target)
-    target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:LINKER:--gc-sections>" "$<$<CONFIG:Release>:-s>")
+    target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:LINKER:--gc-sections>")
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        set(symbols "${PROJECT_BINARY_DIR}/symbols")
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${symbols}"
+            COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}>
+                "${symbols}/$<TARGET_FILE_NAME:${target}>.debug"
+            COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+            VERBATIM)
+    endif()
 endfunction()
 
 # Release binaries carry the hardening Debian builds with: checked libc calls, and a relocation

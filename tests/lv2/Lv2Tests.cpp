@@ -25,6 +25,12 @@ juce::File presetsFolder()
     return juce::File(OXBLOOM_PRESETS_DIR).getChildFile("lv2");
 }
 
+// Holds a copy of LV2's core specification (core.lv2), where the plug-in classes are defined.
+juce::File lv2CoreFolder()
+{
+    return juce::File(OXBLOOM_LV2_CORE_DIR);
+}
+
 // One LV2 world that knows only the bundle under test. The tests run where the system's LV2
 // folders are empty (tests/lv2/isolated.sh) and HOME points into the build tree, so neither the
 // machine's plug-ins nor a copy installed in ~/.lv2 can stand in for it or load beside it.
@@ -35,6 +41,7 @@ protected:
     {
         juce::FileSearchPath path(lv2Bundle().getParentDirectory().getFullPathName());
         path.add(presetsFolder());
+        path.add(lv2CoreFolder());
         const auto found = format.searchPathsForPlugins(path, false, false);
         ASSERT_EQ(found, juce::StringArray(pluginUri));
 
@@ -93,6 +100,7 @@ TEST_F(Lv2Host, DescribesOneStereoEffectByTessalyDsp)
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.numInputChannels, 2);
     EXPECT_EQ(description.numOutputChannels, 2);
+    EXPECT_EQ(description.category, "Simulator Plugin");
 }
 
 TEST_F(Lv2Host, ExposesStereoPortsAndTheNineParametersWithTheirDefaults)
@@ -251,12 +259,13 @@ TEST_F(Lv2Host, EveryFactoryPresetIsAProgramThatRestoresItsValues)
     }
 }
 
-// lilv's own tool lists each preset with its label.
+// lilv's own tool lists each preset with its label, and the plug-in's class.
 TEST(Lv2Presets, Lv2infoListsEveryPresetByName)
 {
     juce::ChildProcess lv2info;
     const auto lv2Path = lv2Bundle().getParentDirectory().getFullPathName() + ":"
-                         + presetsFolder().getFullPathName();
+                         + presetsFolder().getFullPathName() + ":"
+                         + lv2CoreFolder().getFullPathName();
     ASSERT_TRUE(
         lv2info.start(juce::StringArray{ "env", "LV2_PATH=" + lv2Path, "lv2info", pluginUri }));
     const auto output = lv2info.readAllProcessOutput();
@@ -266,4 +275,8 @@ TEST(Lv2Presets, Lv2infoListsEveryPresetByName)
     for (const auto& preset : oxbloom::factoryPresets)
         EXPECT_TRUE(output.contains(preset.name)) << preset.name << "\n" << output;
     EXPECT_TRUE(output.contains("Default")) << output;
+    const auto classLine = output.fromFirstOccurrenceOf("Class:", false, false)
+                               .upToFirstOccurrenceOf("\n", false, false)
+                               .trim();
+    EXPECT_EQ(classLine, "Simulator Plugin") << output;
 }

@@ -1,4 +1,5 @@
 // oxbloom-host: scan a VST3 bundle, process audio through it, and save or restore its state.
+#include "AudioThreadScenes.h"
 #include "EditorScreenshot.h"
 #include "PluginHost.h"
 #include "PluginState.h"
@@ -20,6 +21,9 @@ constexpr auto usage = R"(usage:
   oxbloom-host screenshot BUNDLE PNG [LEVEL] [NAME=VALUE]...
                                             open the editor in the X server while a constant
                                             signal of amplitude LEVEL plays, and capture it
+  oxbloom-host audio-thread BUNDLE [PRESET] process a VST3 or LV2 bundle through the scenes that
+                                            the preloaded audio-thread checker watches; PRESET is
+                                            a .vstpreset or the LV2 presets' folder
 )";
 
 std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle,
@@ -186,6 +190,13 @@ int run(const juce::StringArray& args)
         return screenshot(host, bundle,
                           juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), level,
                           settings);
+    }
+    if (command == "audio-thread")
+    {
+        const auto failed = runAudioThreadScenes(
+            bundle, args.size() > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile(args[2])
+                                    : juce::File());
+        return failed == 0 ? 0 : 1;
     }
     if (command == "load" && args.size() >= 3)
         return load(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite; then runs the
-# in-process and editor suites again under ThreadSanitizer, the whole suite again under Address-,
-# Leak- and UndefinedBehaviorSanitizer, and the saved-state fuzzer for a fixed number of
-# executions. Prints how long each step took; exits non-zero on any failure.
+# in-process, editor and parallel-instance suites again under ThreadSanitizer, the whole suite
+# again under Address-, Leak- and UndefinedBehaviorSanitizer, and the saved-state fuzzer for a
+# fixed number of executions. Prints how long each step took; exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -37,7 +37,8 @@ thread_sanitizer() {
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBLOOM_SANITIZER=thread \
         -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF -DOXBLOOM_FORMATS=VST3 \
         -DOXBLOOM_SCALAR_LANES=ON
-    cmake --build "$build" --target oxbloom_tests oxbloom_editor_tests -j "$jobs"
+    cmake --build "$build" --target oxbloom_tests oxbloom_editor_tests oxbloom_parallel_tests \
+        -j "$jobs"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 -L in_process
 }
