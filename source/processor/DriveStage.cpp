@@ -19,9 +19,10 @@ void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     // Room for a full register's load from any channel.
-    s1.assign(spec.numChannels + lanes - 1, 0.0f);
-    s2.assign(spec.numChannels + lanes - 1, 0.0f);
-    inputCopy.setSize(lanes, static_cast<int>(spec.maximumBlockSize), false, true, false);
+    s1.assign(spec.numChannels + channelsPerGroup - 1, 0.0f);
+    s2.assign(spec.numChannels + channelsPerGroup - 1, 0.0f);
+    inputCopy.setSize(channelsPerGroup, static_cast<int>(spec.maximumBlockSize), false, true,
+                      false);
 }
 
 void DriveStage::setAge(float newAge)
@@ -40,8 +41,8 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
     BandPassQuad filters(cutoffHz, resonance, sampleRate);
     filters.load(s1.data() + first, s2.data() + first);
 
-    float* samples[lanes];
-    for (int lane = 0; lane < lanes; ++lane)
+    float* samples[channelsPerGroup];
+    for (int lane = 0; lane < channelsPerGroup; ++lane)
         samples[lane] = buffer.getWritePointer(first + juce::jmin(lane, count - 1));
 
     // The same values widened once: converting a float to double is exact.
@@ -50,11 +51,11 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
     const double mix = amounts.mix;
     const double dry = amounts.dry;
 
-    alignas(16) float band[lanes];
+    float band[channelsPerGroup];
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        _mm_store_ps(band, filters.step(_mm_setr_ps(samples[0][i], samples[1][i], samples[2][i],
-                                                    samples[3][i])));
+        lanes::store(band, filters.step(lanes::fromLanes(samples[0][i], samples[1][i],
+                                                         samples[2][i], samples[3][i])));
         for (int lane = 0; lane < count; ++lane)
         {
             const float x = samples[lane][i];
@@ -66,7 +67,7 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
         }
     }
 
-    alignas(16) float state1[lanes], state2[lanes];
+    float state1[channelsPerGroup], state2[channelsPerGroup];
     filters.store(state1, state2);
     std::copy(state1, state1 + count, s1.begin() + first);
     std::copy(state2, state2 + count, s2.begin() + first);
@@ -82,12 +83,12 @@ void DriveStage::process(juce::AudioBuffer<float>& buffer)
     amounts.driveGain = juce::Decibels::decibelsToGain(age);
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    jassert(static_cast<size_t>(numChannels + lanes - 1) <= s1.size()
+    jassert(static_cast<size_t>(numChannels + channelsPerGroup - 1) <= s1.size()
             && numSamples <= inputCopy.getNumSamples());
 
-    for (int first = 0; first < numChannels; first += lanes)
+    for (int first = 0; first < numChannels; first += channelsPerGroup)
     {
-        const int count = juce::jmin(lanes, numChannels - first);
+        const int count = juce::jmin(channelsPerGroup, numChannels - first);
         for (int lane = 1; lane < count; ++lane)
             inputCopy.copyFrom(lane, 0, buffer, first + lane, 0, numSamples);
 

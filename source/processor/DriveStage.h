@@ -1,8 +1,8 @@
 // The "Age" drive: a band around 600 Hz, isolated by a resonant band-pass, is driven into an
 // arctangent saturator and crossfaded against the signal with that band taken out.
 //
-// The band-pass filters of up to four channels run together in the lanes of one SSE2 register,
-// each sample's band going straight on to the saturator and the crossfade.
+// The band-pass filters of up to four channels run together in four lanes, each sample's band
+// going straight on to the saturator and the crossfade.
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
@@ -30,7 +30,7 @@ public:
     void process(juce::AudioBuffer<float>& buffer);
 
 private:
-    static constexpr int lanes = 4;
+    static constexpr int channelsPerGroup = 4;
 
     struct Amounts
     {

@@ -1,5 +1,5 @@
-// Four Linkwitz-Riley filters (two cascaded state-variable stages each) stepped together in the
-// lanes of one SSE2 register. Each lane has its own cutoff and may be held: a held lane's state
+// Four Linkwitz-Riley filters (two cascaded state-variable stages each) stepped together in four
+// lanes. Each lane has its own cutoff and may be held: a held lane's state
 // stays as it was. Lanes 0 and 1 are low-pass; lanes 2 and 3 are high-pass when
 // `upperLanesHighpass`, else low-pass too. Each lane's output equals that of
 // juce::dsp::LinkwitzRileyFilter<float>::processSample to the bit.
@@ -26,7 +26,7 @@ public:
     // The coefficients JUCE's filter derives for each lane's cutoff at this rate.
     LinkwitzRileyQuad(const std::array<float, 4>& cutoffsHz, double sampleRate)
     {
-        alignas(16) float gs[4], r2gs[4], hs[4];
+        float gs[4], r2gs[4], hs[4];
         for (size_t lane = 0; lane < 4; ++lane)
         {
             const auto warped = static_cast<float>(
@@ -36,38 +36,38 @@ public:
             r2gs[lane] = r2 + warped;
             hs[lane] = static_cast<float>(1.0 / (1.0 + r2 * warped + warped * warped));
         }
-        g = _mm_load_ps(gs);
-        r2g = _mm_load_ps(r2gs);
-        h = _mm_load_ps(hs);
+        g = lanes::load(gs);
+        r2g = lanes::load(r2gs);
+        h = lanes::load(hs);
     }
 
     void load(const std::array<const LinkwitzRileyState*, 4>& states)
     {
-        s1 = _mm_setr_ps(states[0]->s1, states[1]->s1, states[2]->s1, states[3]->s1);
-        s2 = _mm_setr_ps(states[0]->s2, states[1]->s2, states[2]->s2, states[3]->s2);
-        s3 = _mm_setr_ps(states[0]->s3, states[1]->s3, states[2]->s3, states[3]->s3);
-        s4 = _mm_setr_ps(states[0]->s4, states[1]->s4, states[2]->s4, states[3]->s4);
+        s1 = lanes::fromLanes(states[0]->s1, states[1]->s1, states[2]->s1, states[3]->s1);
+        s2 = lanes::fromLanes(states[0]->s2, states[1]->s2, states[2]->s2, states[3]->s2);
+        s3 = lanes::fromLanes(states[0]->s3, states[1]->s3, states[2]->s3, states[3]->s3);
+        s4 = lanes::fromLanes(states[0]->s4, states[1]->s4, states[2]->s4, states[3]->s4);
     }
 
     void store(const std::array<LinkwitzRileyState*, 4>& states) const
     {
-        alignas(16) float v1[4], v2[4], v3[4], v4[4];
-        _mm_store_ps(v1, s1);
-        _mm_store_ps(v2, s2);
-        _mm_store_ps(v3, s3);
-        _mm_store_ps(v4, s4);
+        float v1[4], v2[4], v3[4], v4[4];
+        lanes::store(v1, s1);
+        lanes::store(v2, s2);
+        lanes::store(v3, s3);
+        lanes::store(v4, s4);
         for (size_t lane = 0; lane < 4; ++lane)
             *states[lane] = { v1[lane], v2[lane], v3[lane], v4[lane] };
     }
 
-    // One sample per lane; lanes whose `hold` bits are all set keep their state.
-    __m128 step(__m128 input, __m128 hold)
+    // One sample per lane; lanes whose `hold` mask is set keep their state.
+    lanes::Float4 step(lanes::Float4 input, lanes::Mask4 hold)
     {
         const auto first = tptStep(input, s1, s2, g, r2g, h);
         const auto second = tptStep(lowpassLanes(first.low, first.high), s3, s4, g, r2g, h);
 
         // Holding is rare (where a crackle cycle ends): blend only then.
-        if (_mm_movemask_ps(hold) == 0)
+        if (!lanes::anyLane(hold))
         {
             s1 = first.nextS1;
             s2 = first.nextS2;
@@ -76,31 +76,27 @@ public:
         }
         else
         {
-            s1 = select(hold, s1, first.nextS1);
-            s2 = select(hold, s2, first.nextS2);
-            s3 = select(hold, s3, second.nextS1);
-            s4 = select(hold, s4, second.nextS2);
+            s1 = lanes::select(hold, s1, first.nextS1);
+            s2 = lanes::select(hold, s2, first.nextS2);
+            s3 = lanes::select(hold, s3, second.nextS1);
+            s4 = lanes::select(hold, s4, second.nextS2);
         }
         return lowpassLanes(second.low, second.high);
     }
 
-    // Lane by lane: `a` where the mask's bits are set, else `b`.
-    static __m128 select(__m128 mask, __m128 a, __m128 b)
-    {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    }
-
 private:
     // The low-pass output where a lane is low-pass, else the high-pass output.
-    static __m128 lowpassLanes(__m128 low, __m128 high)
+    static lanes::Float4 lowpassLanes(lanes::Float4 low, lanes::Float4 high)
     {
         if constexpr (upperLanesHighpass)
-            return _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0));
+            return lanes::lowerThenUpper(low, high);
         else
             return low;
     }
 
-    __m128 g{}, r2g{}, h{};
-    __m128 s1{}, s2{}, s3{}, s4{};
+    static lanes::Float4 zero() { return lanes::Float4::expand(0.0f); }
+
+    lanes::Float4 g = zero(), r2g = zero(), h = zero();
+    lanes::Float4 s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
 };
 } // namespace oxbloom

@@ -45,21 +45,6 @@ float advance(float& phase, float increment)
     return last;
 }
 
-__m128 loadPair(const float* values)
-{
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values)));
-}
-
-__m128 loadPair(const juce::uint32* values)
-{
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values)));
-}
-
-// Lanes 2 and 3 to two consecutive floats.
-void storeUpperPair(float* destination, __m128 values)
-{
-    _mm_storeh_pd(reinterpret_cast<double*>(destination), _mm_castps_pd(values));
-}
 } // namespace
 
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
@@ -229,50 +214,52 @@ void NoiseGenerator::runFilters(int firstChannel, int numChannels)
     float* dustOut = dust.data() + base;
     float* crackleOut = crackle.data();
 
-    const __m128 none = _mm_setzero_ps();
-    const __m128 allSet = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    const __m128 ten = _mm_set1_ps(10.0f);
-    const __m128d twenty = _mm_set1_pd(20.0);
+    const auto none = lanes::Float4::expand(0.0f);
+    const auto noHold = lanes::noLanes();
+    const auto allHeld = lanes::allLanes();
 
     // For step i, the crackle pair the dust output lanes take (that of the sample dustLag back,
     // in the lower lanes) and the hold of all four lanes.
-    const auto laggedDust = [&](int i, __m128 envelopeHold)
+    struct DustInput
+    {
+        lanes::Float4 crackle;
+        lanes::Mask4 hold;
+    };
+    const auto laggedDust = [&](int i, lanes::Mask4 envelopeHold) -> DustInput
     {
         if (i < dustLag)
-            return std::pair(none, _mm_movelh_ps(envelopeHold, allSet));
+            return { none, lanes::lowerHalves(envelopeHold, allHeld) };
         const auto at = 2 * static_cast<size_t>(i - dustLag);
-        return std::pair(loadPair(crackleOut + at),
-                         _mm_movelh_ps(envelopeHold, loadPair(skippedIn + at)));
+        return { lanes::loadPair(crackleOut + at),
+                 lanes::lowerHalves(envelopeHold, lanes::loadMaskPair(skippedIn + at)) };
     };
 
     for (int i = 0; i < length; ++i)
     {
         const auto at = 2 * static_cast<size_t>(i);
-        const __m128 whitePair = loadPair(whiteIn + at);
+        const auto whitePair = lanes::loadPair(whiteIn + at);
 
-        const __m128 filtered = whiteFilters.step(_mm_movelh_ps(whitePair, whitePair),
-                                                  _mm_movelh_ps(none, loadPair(skippedIn + at)));
-        storeUpperPair(hissOut + at, filtered);
+        const auto filtered =
+            whiteFilters.step(lanes::lowerHalves(whitePair, whitePair),
+                              lanes::lowerHalves(noHold, lanes::loadMaskPair(skippedIn + at)));
+        lanes::storeUpperPair(hissOut + at, filtered);
 
-        const auto [dustIn, dustHold] = laggedDust(i, none);
-        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(filtered, dustIn), dustHold);
+        const auto [dustIn, dustHold] = laggedDust(i, noHold);
+        const auto dustStep = dustFilters.step(lanes::lowerHalves(filtered, dustIn), dustHold);
         if (i >= dustLag)
-            storeUpperPair(dustOut + at - 2 * dustLag, dustStep);
+            lanes::storeUpperPair(dustOut + at - 2 * dustLag, dustStep);
 
         // Crackle from the envelope: (10 x)^2 in float, times 20 in double, then the ramp's gain.
-        const __m128 scaled = _mm_mul_ps(ten, dustStep);
-        const __m128d squared = _mm_cvtps_pd(_mm_mul_ps(scaled, scaled));
-        const __m128 gained =
-            _mm_mul_ps(_mm_cvtpd_ps(_mm_mul_pd(twenty, squared)), loadPair(gainIn + at));
-        _mm_storel_pi(reinterpret_cast<__m64*>(crackleOut + at), gained);
+        const auto scaled = lanes::Float4::expand(10.0f) * dustStep;
+        lanes::storeLowerPairScaledInDouble(crackleOut + at, scaled * scaled, 20.0, gainIn + at);
     }
 
     // The last samples' dust, with the envelopes held.
     for (int i = std::max(length, dustLag); i < length + dustLag; ++i)
     {
-        const auto [dustIn, dustHold] = laggedDust(i, allSet);
-        const __m128 dustStep = dustFilters.step(_mm_movelh_ps(none, dustIn), dustHold);
-        storeUpperPair(dustOut + 2 * static_cast<size_t>(i - dustLag), dustStep);
+        const auto [dustIn, dustHold] = laggedDust(i, allHeld);
+        const auto dustStep = dustFilters.step(lanes::lowerHalves(none, dustIn), dustHold);
+        lanes::storeUpperPair(dustOut + 2 * static_cast<size_t>(i - dustLag), dustStep);
     }
 
     whiteFilters.store({ &first.pre, &second.pre, &first.hiss, &second.hiss });

@@ -6,7 +6,7 @@
 // channel into the next, whatever the audio, so the first pass steps them through every channel
 // in turn and records what each sample needs. With those recorded, each channel's filters no
 // longer wait on the others: the second pass runs two channels at once, the four filters of both
-// in the lanes of two SSE2 registers, then writes the bed.
+// in eight lanes (two sets of four), then writes the bed.
 #pragma once
 
 #include "processor/LinkwitzRileyQuad.h"

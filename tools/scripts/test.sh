@@ -30,10 +30,13 @@ release() {
 }
 
 # 2. Data races: ThreadSanitizer, over the tests that run the plug-in's code in this process.
+#    This build runs the engine on the SIMD layer's scalar path, which races no differently, so
+#    the same fixtures and reference comparison also prove that path gives the same bits.
 thread_sanitizer() {
     local build="$root/build-tsan"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBLOOM_SANITIZER=thread \
-        -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF -DOXBLOOM_FORMATS=VST3
+        -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF -DOXBLOOM_FORMATS=VST3 \
+        -DOXBLOOM_SCALAR_LANES=ON
     cmake --build "$build" --target oxbloom_tests oxbloom_editor_tests -j "$jobs"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 -L in_process
