@@ -24,13 +24,11 @@ TEST_P(PinnedSound, RendersTheRecordedSamples)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PinnedSound, ::testing::ValuesIn(soundCases()), caseName);
 
-TEST(PinnedSoundSupport, DigestIsSha256)
+TEST(PinnedSoundSupport, DigestIsSha256OfTheChannelsOneAfterTheOther)
 {
-    EXPECT_EQ(sha256Hex("abc", 3),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    EXPECT_EQ(sha256Hex(twoBlocks.data(), twoBlocks.size()),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // sha256 of the float32 bytes 0.5, -1, 0.25 (channel 0) then 1, 0, -0.5 (channel 1).
+    EXPECT_EQ(digestOf({ { 0.5f, -1.0f, 0.25f }, { 1.0f, 0.0f, -0.5f } }),
+              "2edeaa31dd30368b29fbcd31073f1203e053189235cff9525ad38ed3edeaa9e4");
 }
 
 TEST(PinnedSoundSupport, AMismatchNamesTheFirstDifferingSampleAndTheLargestError)

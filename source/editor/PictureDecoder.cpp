@@ -8,10 +8,10 @@
 
 #if JUCE_LINUX
 #include <sys/mman.h>
+#endif
 
 namespace oxbloom
 {
-#endif
 
 namespace
 {

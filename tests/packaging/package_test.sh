@@ -56,11 +56,14 @@ MANWIDTH=100 man -l "$root/usr/share/man/man1/oxbloom-render.1.gz" 2> "$scratch/
     > "$scratch/man.txt"
 grep -q -- "--preset NAME" "$scratch/man.txt"
 grep -q -- "--set ID=VALUE" "$scratch/man.txt"
+grep -q -- "--out-dir DIR" "$scratch/man.txt"
+grep -q "MP3" "$scratch/man.txt"
 man -l "$root/usr/share/man/man1/tessaly-oxbloom.1.gz" 2>> "$scratch/man.err" > /dev/null
 [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; exit 1; }
 
 dpkg-deb -f "$deb" Depends | tee "$scratch/depends.txt"
 grep -q "libc6" "$scratch/depends.txt"
+grep -q "libsndfile1" "$scratch/depends.txt"
 
 lintian --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt" || true
 if grep -q '^[EW]: ' "$scratch/lintian.txt"; then

@@ -1,5 +1,7 @@
-// Inputs whose headers claim more samples than the files hold, and float inputs holding NaN and
-// infinity: the renderer reads only what is there, writes only finite samples, and says so.
+// Damaged and hostile inputs: headers that claim more samples than the files hold, impossible
+// channel counts and sample sizes, state files that never end, and float inputs holding NaN and
+// infinity. Each gives a one-line error and no output, or the audio the file really holds, and
+// none crashes or hangs.
 #include "RenderTestSupport.h"
 #include "RendererFormats.h"
 
@@ -48,48 +50,88 @@ protected:
 };
 } // namespace
 
-// Each file is written whole, then its header is made to claim more than the file holds. A dry
-// render writes exactly the frames present, identical to the intact file's first frames, and
-// notes both numbers.
-TEST_F(DamagedInput, AFileHoldingFewerFramesThanItsHeaderClaimsRendersWhatItHolds)
+// Each file is written whole, then damaged. A file the renderer refuses gives one line, exit 1
+// and no output; a file whose header claims more frames than it holds gives a dry render of
+// exactly the frames present, identical to the intact file's first frames, and a note of both
+// numbers.
+TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
 {
-    struct LengthCase
+    struct DamageCase
     {
         const char* what;
         const char* name;
         int bits;
         std::function<void(juce::MemoryBlock&)> damage;
-        juce::int64 claimed;
-        juce::int64 held; // -1: whatever decodes, fewer than claimed
+        const char* error;     // nullptr: renders what the file holds
+        juce::int64 claimed;   // frames the damaged header claims
+        juce::int64 held;      // -1: whatever decodes, fewer than claimed
+        const char* stateFile; // --state, when the damage is there
     };
-    const LengthCase cases[] = {
+    const DamageCase cases[] = {
         { "WAV cut short, half a frame at the end", "cut.wav", 16,
           [](juce::MemoryBlock& bytes)
           { bytes.setSize(static_cast<size_t>(offsetOf(bytes, "data") + 8 + 10000 * 4 + 2)); },
-          numFrames, 10000 },
+          nullptr, numFrames, 10000, nullptr },
         { "WAV with placeholder sizes", "placeholder.wav", 16,
           [](juce::MemoryBlock& bytes)
           {
               putLittleEndian(bytes, 4, 0xffffffff);
               putLittleEndian(bytes, offsetOf(bytes, "data") + 4, 0xffffffff);
           },
-          0xffffffffLL / 4, numFrames },
+          nullptr, 0xffffffffLL / 4, numFrames, nullptr },
         { "AIFF whose frame count is too large", "count.aiff", 24,
           [](juce::MemoryBlock& bytes)
           { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, 1000000); },
-          1000000, numFrames },
+          nullptr, 1000000, numFrames, nullptr },
         { "AIFF whose frame count fills 32 bits", "full-count.aiff", 16,
           [](juce::MemoryBlock& bytes)
           { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, 0xffffffff); },
-          0xffffffffLL, numFrames },
+          nullptr, 0xffffffffLL, numFrames, nullptr },
         { "AIFF cut short", "cut.aiff", 24,
           [](juce::MemoryBlock& bytes)
           { bytes.setSize(static_cast<size_t>(offsetOf(bytes, "SSND") + 16 + 5000 * 6)); },
-          numFrames, 5000 },
+          nullptr, numFrames, 5000, nullptr },
         { "FLAC cut short", "cut.flac", 24,
-          [](juce::MemoryBlock& bytes) { bytes.setSize(bytes.getSize() * 6 / 10); }, numFrames,
-          -1 },
+          [](juce::MemoryBlock& bytes) { bytes.setSize(bytes.getSize() * 6 / 10); }, nullptr,
+          numFrames, -1, nullptr },
+        { "WAV claiming 65535 channels", "channels.wav", 16,
+          [](juce::MemoryBlock& bytes)
+          {
+              const auto at = offsetOf(bytes, "fmt ") + 10;
+              static_cast<juce::uint8*>(bytes.getData())[at] = 0xff;
+              static_cast<juce::uint8*>(bytes.getData())[at + 1] = 0xff;
+          },
+          "is not a readable audio file", 0, 0, nullptr },
+        { "WAV claiming 3 channels", "three.wav", 16,
+          [](juce::MemoryBlock& bytes)
+          { static_cast<juce::uint8*>(bytes.getData())[offsetOf(bytes, "fmt ") + 10] = 3; },
+          "has 3 channels; Oxbloom takes mono or stereo audio", 0, 0, nullptr },
+        { "WAV at 5 MHz", "rate.wav", 16,
+          [](juce::MemoryBlock& bytes)
+          { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 12, 5000000); },
+          "declares an impossible sample rate of 5000000 Hz", 0, 0, nullptr },
+        { "AIFF with 99-bit samples", "bits.aiff", 16,
+          [](juce::MemoryBlock& bytes)
+          {
+              const auto at = offsetOf(bytes, "COMM") + 14;
+              static_cast<juce::uint8*>(bytes.getData())[at] = 0;
+              static_cast<juce::uint8*>(bytes.getData())[at + 1] = 99;
+          },
+          "is not a readable audio file", 0, 0, nullptr },
+        { "state file that never ends", "state-input.wav", 16, [](juce::MemoryBlock&) {},
+          "does not end within 16 MB", 0, 0, "/dev/zero" },
+        { "state file larger than any state", "big-state-input.wav", 16, [](juce::MemoryBlock&) {},
+          "is larger than 16 MB", 0, 0, "big.vstpreset" },
     };
+
+    // Sparse: the size is there without the bytes.
+    const auto bigState = folder.file("big.vstpreset");
+    {
+        juce::FileOutputStream stream(bigState);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(stream.setPosition(17 * 1024 * 1024));
+        stream.writeByte(0);
+    }
 
     for (const auto& c : cases)
     {
@@ -105,9 +147,23 @@ TEST_F(DamagedInput, AFileHoldingFewerFramesThanItsHeaderClaimsRendersWhatItHold
         c.damage(bytes);
         ASSERT_TRUE(input.replaceWithData(bytes.getData(), bytes.getSize()));
 
-        const auto run = runRenderer({ path(input), path(output), "--dry", "--quiet" });
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        juce::StringArray args{ path(input), path(output), "--quiet" };
+        if (c.stateFile != nullptr)
+            args.addArray({ "--state", folder.file(c.stateFile).getFullPathName() });
+        else
+            args.add("--dry");
+        const auto run = runRenderer(args);
 
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_TRUE(run.output.contains(c.error)) << run.output;
+            EXPECT_EQ(run.output.trimEnd().indexOfChar('\n'), -1) << run.output;
+            EXPECT_FALSE(output.exists());
+            continue;
+        }
+
+        ASSERT_EQ(run.exitCode, 0) << run.output;
         const auto claim = "claims " + juce::String(c.claimed) + " samples but holds ";
         ASSERT_TRUE(run.output.contains(claim)) << run.output;
         const auto held = run.output.fromFirstOccurrenceOf(claim, false, false).getLargeIntValue();
@@ -124,6 +180,9 @@ TEST_F(DamagedInput, AFileHoldingFewerFramesThanItsHeaderClaimsRendersWhatItHold
             present.copyFrom(channel, 0, intact.samples, channel, 0, static_cast<int>(held));
         EXPECT_EQ(largestDifference(rendered.samples, present), 0.0f);
     }
+    const auto names = folder.names();
+    for (const auto& name : names)
+        EXPECT_FALSE(name.startsWith(".")) << "a temporary file was left behind: " << name;
 }
 
 // NaN and infinite input samples become silence, through the plug-in, without it and in the

@@ -88,7 +88,7 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
         { "missing input", { path(folder.file("absent.wav")), out }, "does not exist", 1 },
         { "unreadable input",
           { path(folder.file("notes.wav")), out },
-          "is not a readable WAV, AIFF or FLAC file",
+          "is not a readable audio file",
           1 },
         { "input is a folder", { path(folder.file("sub")), out }, "is a folder", 1 },
         { "unknown parameter", { in, out, "--set", "Warmth=3" }, "unknown parameter 'Warmth'", 1 },
@@ -109,9 +109,9 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
           "Mono is a switch; use on or off",
           1 },
         { "setting without a value", { in, out, "--set", "Age=" }, "--set expects ID=VALUE", 1 },
-        { "unsupported layout",
+        { "more channels than the plug-in takes",
           { path(folder.file("surround.wav")), out },
-          "unsupported layout: Oxbloom does not take 3-channel audio",
+          "has 3 channels; Oxbloom takes mono or stereo audio",
           1 },
         { "missing plug-in",
           { in, out, "--plugin", path(folder.file("nowhere.vst3")) },
@@ -188,6 +188,14 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
           "--caption is given once for BEFORE and once for AFTER",
           2 },
         { "files with --list", { "--list", in }, "--list takes no files", 2 },
+        { "--out-dir without inputs",
+          { "--out-dir", path(folder.file("sub")) },
+          "--out-dir renders the input files given",
+          2 },
+        { "--out-dir with --save-state",
+          { in, "--out-dir", path(folder.file("sub")), "--save-state", path(folder.file("s")) },
+          "--save-state keeps the state of one render; not with --out-dir",
+          2 },
     };
 
     const auto filesBefore = folder.names();
@@ -243,6 +251,45 @@ TEST_F(RenderTool, AnInterruptedRenderLeavesNoFileBehind)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_EQ(folder.names(), filesBefore);
+}
+
+// Several inputs with --out-dir: each is written under its own name with its progress shown, a
+// bad file is named at the end without stopping the others, and the exit code says one failed.
+TEST_F(RenderTool, SeveralInputsGoIntoTheOutputFolderPastAFailure)
+{
+    writeInput(folder.file("first.wav"), 2);
+    folder.file("broken.wav").replaceWithText("not audio at all");
+    writeInput(folder.file("third.flac"), 1);
+    const auto out = folder.file("out");
+    ASSERT_TRUE(out.createDirectory());
+
+    const auto run = runRenderer({ path(folder.file("first.wav")), path(folder.file("broken.wav")),
+                                   path(folder.file("third.flac")), "--out-dir", path(out) });
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    for (const auto* progress : { "[1/3] first.wav", "[2/3] broken.wav", "[3/3] third.flac" })
+        EXPECT_TRUE(run.output.contains(progress)) << progress << "\n" << run.output;
+    EXPECT_TRUE(run.output.contains("1 of 3 files failed: broken.wav")) << run.output;
+
+    juce::StringArray written;
+    for (const auto& file : out.findChildFiles(juce::File::findFilesAndDirectories, false))
+        written.add(file.getFileName());
+    written.sort(false);
+    EXPECT_EQ(written, juce::StringArray({ "first.wav", "third.flac" }));
+    EXPECT_EQ(readAudio(formats, out.getChildFile("third.flac")).samples.getNumChannels(), 1);
+
+    // Another file named first.wav would overwrite the first result: it fails instead.
+    ASSERT_TRUE(folder.file("sub").createDirectory());
+    ASSERT_TRUE(folder.file("first.wav").copyFileTo(folder.file("sub/first.wav")));
+    const auto twice =
+        runRenderer({ path(folder.file("first.wav")), path(folder.file("sub/first.wav")),
+                      "--out-dir", path(out), "--quiet", "--dry" });
+    EXPECT_EQ(twice.exitCode, 1) << twice.output;
+    EXPECT_TRUE(twice.output.contains("was written from another input in this run"))
+        << twice.output;
+
+    const auto clean =
+        runRenderer({ path(folder.file("first.wav")), "--out-dir", path(out), "--quiet", "--dry" });
+    EXPECT_EQ(clean.exitCode, 0) << clean.output;
 }
 
 // A lone file name renders the demo, but never over an existing file: it may be an input whose

@@ -3,9 +3,8 @@
 // with any juce::AudioProcessor, so the same cases run in-process and through the built VST3.
 #pragma once
 
-#include "support/Sha256.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 #include <gtest/gtest.h>
 
@@ -207,10 +206,10 @@ inline Channels renderSoundCase(juce::AudioProcessor& processor, const SoundCase
 // machine we build for), then channel 1's.
 inline std::string digestOf(const Channels& channels)
 {
-    Sha256 hash;
+    juce::MemoryBlock bytes;
     for (const auto& samples : channels)
-        hash.add(samples.data(), samples.size() * sizeof(float));
-    return hash.hex();
+        bytes.append(samples.data(), samples.size() * sizeof(float));
+    return juce::SHA256(bytes).toHexString().toStdString();
 }
 
 inline juce::File soundFixtureFolder()

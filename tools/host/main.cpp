@@ -1,6 +1,7 @@
 // oxbloom-host: scan a VST3 bundle, process audio through it, and save or restore its state.
 #include "EditorScreenshot.h"
 #include "PluginHost.h"
+#include "PluginState.h"
 
 #include <iostream>
 
@@ -12,8 +13,10 @@ constexpr auto usage = R"(usage:
   oxbloom-host scan BUNDLE                  print what a host sees in the bundle
   oxbloom-host process BUNDLE [BLOCKS]      process BLOCKS blocks of a 440 Hz tone and print peaks
   oxbloom-host save BUNDLE FILE [NAME=VALUE]...
-                                            set parameters (by display name, plain value) and save the state
-  oxbloom-host load BUNDLE FILE             restore a saved state into a new instance and print the parameters
+                                            set parameters (by ID or display name, in their own
+                                            units, on/off for switches) and save the state
+  oxbloom-host load BUNDLE FILE             restore a saved state (or a .vstpreset) into a new
+                                            instance and print the parameters
   oxbloom-host screenshot BUNDLE PNG [LEVEL] [NAME=VALUE]...
                                             open the editor in the X server while a constant
                                             signal of amplitude LEVEL plays, and capture it
@@ -70,22 +73,21 @@ int process(Host& host, const juce::File& bundle, int blocks)
     return 0;
 }
 
-// Applies NAME=VALUE settings by display name, with values as the parameter's own text.
+// Applies NAME=VALUE settings through the table the renderer's --set uses.
 bool applySettings(juce::AudioProcessor& instance, const juce::StringArray& settings)
 {
-    for (const auto& setting : settings)
+    try
     {
-        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
-        auto* parameter = findParameter(instance, name);
-        if (parameter == nullptr || !setting.contains("="))
-        {
-            std::cerr << "error: unknown parameter or missing value in '" << setting << "'\n";
-            return false;
-        }
-        parameter->setValueNotifyingHost(
-            parameter->getValueForText(setting.fromFirstOccurrenceOf("=", false, false)));
+        const ParameterTable table(instance);
+        for (const auto& setting : settings)
+            table.apply(parseSetting(setting));
+        return true;
     }
-    return true;
+    catch (const ToolError& error)
+    {
+        std::cerr << "error: " << error.what() << "\n";
+        return false;
+    }
 }
 
 int save(Host& host, const juce::File& bundle, const juce::File& file,
@@ -111,18 +113,19 @@ int save(Host& host, const juce::File& bundle, const juce::File& file,
 
 int load(Host& host, const juce::File& bundle, const juce::File& file)
 {
-    juce::MemoryBlock state;
-    if (!file.loadFileAsData(state))
-    {
-        std::cerr << "error: cannot read " << file.getFullPathName() << "\n";
-        return 1;
-    }
-
     auto instance = loadOrReport(host, bundle, 48000.0, 512);
     if (instance == nullptr)
         return 1;
 
-    instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    try
+    {
+        loadState(*instance, file);
+    }
+    catch (const ToolError& error)
+    {
+        std::cerr << "error: " << error.what() << "\n";
+        return 1;
+    }
     printParameters(*instance);
     return 0;
 }

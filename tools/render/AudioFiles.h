@@ -1,5 +1,7 @@
-// Reading and writing WAV, AIFF and FLAC through JUCE's audio formats, and the signal sources a
-// render reads from: an audio file or a buffer held in memory (the built-in demo).
+// Audio files in and out. Inputs are read through libsndfile: WAV (with WAVE_FORMAT_EXTENSIBLE,
+// RF64 and W64), AIFF and AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3. Outputs are written
+// through JUCE's WAV, AIFF and FLAC writers. The signal a render reads from is an input file or
+// a buffer held in memory (the built-in demo).
 #pragma once
 
 #include "NonFiniteSamples.h"
@@ -10,14 +12,46 @@
 
 namespace oxbloom::render
 {
-class AudioFiles
+// The plug-in takes mono and stereo; an input with more channels is refused before any of its
+// samples are read.
+constexpr int largestChannelCount = 2;
+
+// Where the samples of a render come from.
+class SignalSource
 {
 public:
-    AudioFiles();
+    virtual ~SignalSource() = default;
 
-    // Opens a file for reading; throws RenderError when it is missing or not WAV, AIFF or FLAC.
-    // The reader's length is what the file holds, which may be less than its header claims.
-    std::unique_ptr<juce::AudioFormatReader> openReader(const juce::File& file);
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 lengthInSamples = 0; // what the file says; reading may end sooner
+    int bitsPerSample = 24;
+    juce::String description;
+    NonFiniteSamples nonFinite; // input samples read as silence
+
+    // Reads the next samples into the start of `destination`, at most its length, with NaN and
+    // infinite samples as silence; returns how many it read, 0 at the end.
+    virtual int read(juce::AudioBuffer<float>& destination) = 0;
+
+    // Called after the last read: notes what the input held that it did not claim.
+    virtual void finish() {}
+};
+
+// Opens an input; throws RenderError when it is missing, not an audio file libsndfile reads,
+// has more channels than the plug-in takes, or an impossible rate.
+std::unique_ptr<SignalSource> openInput(const juce::File& file);
+
+std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, double sampleRate,
+                                           int bitsPerSample, const juce::String& description);
+
+// Reads a whole input into memory, NaN and infinite samples as silence; throws RenderError.
+juce::AudioBuffer<float> readAll(const juce::File& file, double& sampleRate);
+
+// The output formats, chosen by the file name's extension.
+class OutputFormats
+{
+public:
+    OutputFormats();
 
     // The format that writes files with this name's extension; throws RenderError for others.
     juce::AudioFormat& formatFor(const juce::File& file);
@@ -28,34 +62,7 @@ public:
     createWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream,
                  double sampleRate, int numChannels, int sourceBitsPerSample);
 
-    // Reads a whole file into memory, NaN and infinite samples as silence; throws RenderError
-    // when it cannot.
-    juce::AudioBuffer<float> readAll(const juce::File& file, double& sampleRate);
-
 private:
     juce::AudioFormatManager formats;
 };
-
-// Where the samples of a render come from.
-class SignalSource
-{
-public:
-    virtual ~SignalSource() = default;
-
-    double sampleRate = 0.0;
-    int numChannels = 0;
-    juce::int64 lengthInSamples = 0;
-    int bitsPerSample = 24;
-    juce::String description;
-    NonFiniteSamples nonFinite; // input samples read as silence
-
-    // Fills the first `numSamples` of `destination`, from `start` on, with silence past the end
-    // and in place of NaN and infinite samples.
-    virtual void read(juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) = 0;
-};
-
-std::unique_ptr<SignalSource> fileSource(std::unique_ptr<juce::AudioFormatReader> reader,
-                                         const juce::File& file);
-std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, double sampleRate,
-                                           int bitsPerSample, const juce::String& description);
 } // namespace oxbloom::render

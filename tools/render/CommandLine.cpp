@@ -8,6 +8,10 @@ namespace oxbloom::render
 {
 const char* const usageText = R"(Usage:
   oxbloom-render [OPTIONS] IN OUT        render IN through Oxbloom into OUT
+  oxbloom-render [OPTIONS] IN... --out-dir DIR
+                                         render each IN into DIR under its own name (.wav
+                                         unless it is already .wav, .aiff, .aif or .flac);
+                                         goes on past a file that fails and names the failures
   oxbloom-render [OPTIONS] --demo OUT    render the built-in demo (a short phrase with drums)
   oxbloom-render [OPTIONS] OUT           the same, when OUT does not exist yet
   oxbloom-render --list [--plugin PATH]  print the parameters with their ranges and defaults
@@ -18,8 +22,10 @@ const char* const usageText = R"(Usage:
   oxbloom-render --picture PNG BEFORE AFTER [--caption TEXT] [--caption TEXT]
                                          draw both files' waveforms and spectrograms side by side
 
-Files are WAV, AIFF or FLAC (.wav, .aiff/.aif, .flac), mono or stereo, at any sample rate; the
-output keeps the input's rate, channels and (where the format allows) bit depth.
+Inputs are any file libsndfile reads: WAV (also RF64, W64 and WAVE_FORMAT_EXTENSIBLE), AIFF and
+AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3, mono or stereo. Outputs are WAV, AIFF or FLAC, by
+the name's extension (.wav, .aiff/.aif, .flac); they keep the input's rate, channels and (where
+the format allows) bit depth, 24 bits for Ogg, Opus and MP3 inputs.
 
 Options:
   --preset NAME       start from a factory preset (see --list-presets; any letter case)
@@ -27,11 +33,12 @@ Options:
                       for switches); repeatable, e.g. --set driveID=12 --set "Hiss Volume=-6";
                       applies on top of --preset or --state
   --block N           block size handed to the plug-in (default 512)
-  --state FILE        start from a saved state (.vstpreset, or a file from oxbloom-host save);
-                      --set values apply on top of it
+  --state FILE        start from a saved state (.vstpreset, or a file from oxbloom-host save;
+                      at most 16 MB); --set values apply on top of it
   --save-state FILE   after the render, write the plug-in's state as a VST3 preset (.vstpreset)
   --plugin PATH       the VST3 bundle to load (default: ../lib/vst3/tessaly-oxbloom.vst3 beside
                       this program when installed, else the one this build made)
+  --out-dir DIR       render every file given into DIR (see above)
   --dry               write the input (or the demo) without the plug-in, for comparisons
   --quiet             no progress bar and no summary line
   --help              this text
@@ -61,8 +68,9 @@ struct Option
 
 bool takesValue(const juce::String& option)
 {
-    for (const auto* name : { "--set", "--preset", "--block", "--state", "--save-state", "--plugin",
-                              "--picture", "--caption", "--export-presets", "--presets-picture" })
+    for (const auto* name :
+         { "--set", "--preset", "--block", "--state", "--save-state", "--plugin", "--out-dir",
+           "--picture", "--caption", "--export-presets", "--presets-picture" })
         if (option == name)
             return true;
     return false;
@@ -181,6 +189,8 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
         command.job.stateToSave = fileFrom(option, workingFolder);
     else if (name == "--plugin")
         command.job.plugin = fileFrom(option, workingFolder);
+    else if (name == "--out-dir")
+        command.outputFolder = fileFrom(option, workingFolder);
     else if (name == "--picture")
     {
         command.mode = Command::Mode::picture;
@@ -242,7 +252,17 @@ void assignRenderFiles(Command& command, const juce::StringArray& files, bool de
     if (command.job.preset != nullptr && command.job.stateToLoad != juce::File())
         throw UsageError("--preset and --state both choose the starting point; give one");
 
-    if (demo)
+    if (command.outputFolder != juce::File())
+    {
+        if (demo || files.isEmpty())
+            throw UsageError("--out-dir renders the input files given; name at least one");
+        if (command.job.stateToSave != juce::File())
+            throw UsageError("--save-state keeps the state of one render; not with --out-dir");
+        for (const auto& name : files)
+            command.inputs.add(workingFolder.getChildFile(name));
+        command.mode = Command::Mode::renderMany;
+    }
+    else if (demo)
     {
         if (files.size() != 1)
             throw UsageError("--demo takes exactly one file: the output");
@@ -264,6 +284,14 @@ void assignRenderFiles(Command& command, const juce::StringArray& files, bool de
     }
 }
 } // namespace
+
+juce::File outputFor(const juce::File& input, const juce::File& outputFolder)
+{
+    for (const auto* extension : { ".wav", ".aiff", ".aif", ".flac" })
+        if (input.hasFileExtension(extension))
+            return outputFolder.getChildFile(input.getFileName());
+    return outputFolder.getChildFile(input.getFileNameWithoutExtension() + ".wav");
+}
 
 Command parseCommandLine(const juce::StringArray& args, const juce::File& workingFolder,
                          const juce::File& defaultPlugin)
@@ -306,6 +334,7 @@ Command parseCommandLine(const juce::StringArray& args, const juce::File& workin
         break;
 
     case Command::Mode::render:
+    case Command::Mode::renderMany:
         assignRenderFiles(command, arguments.files, arguments.demo, workingFolder);
         break;
     }

@@ -17,6 +17,7 @@ struct Command
     enum class Mode
     {
         render,
+        renderMany, // IN... --out-dir FOLDER
         list,
         listPresets,
         exportPresets,
@@ -34,6 +35,9 @@ struct Command
     // input whose output was forgotten. --demo says it outright.
     bool demoMayReplaceOutput = false;
 
+    juce::Array<juce::File> inputs; // renderMany: each written into outputFolder
+    juce::File outputFolder;
+
     juce::File picture; // --picture, or --presets-picture
     juce::File presetsFolder;
     juce::File before;
@@ -42,6 +46,10 @@ struct Command
 };
 
 // Throws UsageError for unknown options, missing values and wrong numbers of files.
+// Where renderMany writes `input`: its name in the output folder, with .wav unless its
+// extension is already one the renderer writes.
+juce::File outputFor(const juce::File& input, const juce::File& outputFolder);
+
 Command parseCommandLine(const juce::StringArray& args, const juce::File& workingFolder,
                          const juce::File& defaultPlugin);
 

@@ -272,13 +272,12 @@ void writeComparisonPicture(const juce::File& png, const juce::File& before,
     if (!png.hasFileExtension("png"))
         throw RenderError("the picture's name must end in .png");
 
-    AudioFiles files;
     PicturePanel panels[2];
     const juce::File inputs[2] = { before, after };
     const juce::String titles[2] = { beforeTitle, afterTitle };
     for (int i = 0; i < 2; ++i)
     {
-        panels[i].audio = files.readAll(inputs[i], panels[i].sampleRate);
+        panels[i].audio = readAll(inputs[i], panels[i].sampleRate);
         panels[i].title = titles[i].isNotEmpty() ? titles[i] : inputs[i].getFileName();
         if (isSameFile(png, inputs[i]))
             throw RenderError("the picture would overwrite its input " + quoted(inputs[i]));

@@ -2,26 +2,10 @@
 
 #include "RenderError.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace oxbloom::render
 {
-namespace
-{
-mode_t defaultFileMode()
-{
-    // Read the process's umask without keeping a change: new files get the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-} // namespace
-
 void checkWritableDestination(const juce::File& destination, const char* role)
 {
     if (destination.isDirectory())
@@ -49,31 +33,14 @@ bool isSameFile(const juce::File& a, const juce::File& b)
 
 OutputFile::OutputFile(const juce::File& target)
     : destination(target)
+    , temporary(target, juce::TemporaryFile::useHiddenFile)
 {
     checkWritableDestination(destination, "output");
-
-    const auto pattern = destination.getParentDirectory()
-                             .getChildFile("." + destination.getFileName() + ".partial-XXXXXX")
-                             .getFullPathName()
-                             .toStdString();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor < 0)
-        throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": "
-                          + std::strerror(errno));
-
-    ::fchmod(descriptor, defaultFileMode());
-    ::close(descriptor);
-    temporary = juce::File(juce::String::fromUTF8(name.data()));
 }
 
 OutputFile::~OutputFile()
 {
     file.reset();
-    if (!committed)
-        temporary.deleteFile();
 }
 
 namespace
@@ -99,9 +66,9 @@ private:
 
 std::unique_ptr<juce::OutputStream> OutputFile::createStream()
 {
-    file = std::make_unique<juce::FileOutputStream>(temporary);
+    file = std::make_unique<juce::FileOutputStream>(temporary.getFile());
     if (file->failedToOpen() || !file->setPosition(0) || file->truncate().failed())
-        throw RenderError("cannot write " + quoted(temporary) + ": "
+        throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": "
                           + file->getStatus().getErrorMessage().toStdString());
     return std::make_unique<ForwardingStream>(*file);
 }
@@ -122,12 +89,8 @@ void OutputFile::close()
 void OutputFile::commit()
 {
     close();
-    if (std::rename(temporary.getFullPathName().toRawUTF8(),
-                    destination.getFullPathName().toRawUTF8())
-        != 0)
-        throw RenderError("cannot write " + quoted(destination) + ": " + std::strerror(errno));
-
-    committed = true;
+    if (!temporary.overwriteTargetFileWithTemporary())
+        throw RenderError("cannot write " + quoted(destination));
 }
 
 void writeWholeFile(const juce::File& destination, const juce::MemoryBlock& data)

@@ -1,6 +1,6 @@
-// A file written under a hidden temporary name in its destination's folder and renamed over the
-// destination only once it is complete, so a failed or interrupted run never leaves a
-// half-written file under the name the user asked for.
+// A file written under a hidden temporary name in its destination's folder (a
+// juce::TemporaryFile) and renamed over the destination only once it is complete, so a failed or
+// interrupted run never leaves a half-written file under the name the user asked for.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -12,11 +12,10 @@ namespace oxbloom::render
 class OutputFile
 {
 public:
-    // Creates the temporary file (exclusively, with a name nobody can predict); throws
-    // RenderError when the destination is a folder or its folder cannot be written.
+    // Throws RenderError when the destination is a folder or its folder does not exist.
     explicit OutputFile(const juce::File& destination);
 
-    // Removes the temporary file unless commit() has renamed it.
+    // The temporary file removes itself unless commit() has renamed it.
     ~OutputFile();
 
     OutputFile(const OutputFile&) = delete;
@@ -30,16 +29,13 @@ public:
     // Flushes and closes the file; throws RenderError if any write failed (a full disk, say).
     void close();
 
-    // Atomically replaces the destination with the finished temporary file.
+    // Replaces the destination with the finished temporary file.
     void commit();
-
-    const juce::File& temporaryFile() const { return temporary; }
 
 private:
     juce::File destination;
-    juce::File temporary;
+    juce::TemporaryFile temporary;
     std::unique_ptr<juce::FileOutputStream> file;
-    bool committed = false;
 };
 
 // Writes `data` as the whole of `destination`, through an OutputFile; throws RenderError.

@@ -1,17 +1,17 @@
 // The one kind of failure the renderer reports: a message for the user, printed on one line.
+// It is the tools' shared ToolError, so failures from the shared parameter and state code are
+// reported the same way.
 #pragma once
+
+#include "ToolError.h"
 
 #include <juce_core/juce_core.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace oxbloom::render
 {
-struct RenderError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
+using RenderError = host::ToolError;
 
 // Raised when the user stops a render (Ctrl-C); the partial output is removed.
 struct RenderInterrupted : RenderError

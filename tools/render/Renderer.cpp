@@ -6,11 +6,11 @@
 #include "Notes.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
+#include "PluginState.h"
 #include "Presets.h"
 #include "Progress.h"
 #include "RenderError.h"
 
-#include <optional>
 #include <utility>
 
 namespace oxbloom::render
@@ -33,39 +33,6 @@ juce::String layoutName(int numChannels)
     if (numChannels == 2)
         return "stereo";
     return juce::String(numChannels) + "-channel";
-}
-
-// Calls `use` with the VST3 preset calls of a hosted instance and returns its result.
-// JUCE hands the visitor a client that lives only for the visit, so it is used there and no
-// reference to it is kept.
-template <typename Use>
-auto withVst3Client(juce::AudioPluginInstance& instance, Use use)
-{
-    using Client = juce::ExtensionsVisitor::VST3Client;
-    using Result = decltype(use(std::declval<const Client&>()));
-
-    struct Visitor final : juce::ExtensionsVisitor
-    {
-        explicit Visitor(Use& u)
-            : use(u)
-        {
-        }
-        void visitVST3Client(const Client& client) override { result = use(client); }
-
-        Use& use;
-        std::optional<Result> result;
-    };
-
-    Visitor visitor(use);
-    instance.getExtensions(visitor);
-    if (!visitor.result.has_value())
-        throw RenderError("the plug-in is not a VST3; its state cannot be read or written");
-    return std::move(*visitor.result);
-}
-
-bool looksLikeVst3Preset(const juce::MemoryBlock& data)
-{
-    return data.getSize() >= 4 && std::memcmp(data.getData(), "VST3", 4) == 0;
 }
 
 void checkDistinct(const RenderJob& job)
@@ -97,14 +64,15 @@ void reportNonFinite(const RenderJob& job, const SignalSource& source,
                   + "; written as silence");
 }
 
-std::unique_ptr<SignalSource> openSource(AudioFiles& files, const RenderJob& job)
+std::unique_ptr<SignalSource> openSource(const RenderJob& job)
 {
     if (job.input == juce::File())
         return bufferSource(synthesizeDemo(), demoSampleRate, demoBitsPerSample,
                             "the built-in demo");
 
-    return fileSource(files.openReader(job.input), job.input);
+    return openInput(job.input);
 }
+
 } // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const juce::File& plugin,
@@ -135,48 +103,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const ju
     return instance;
 }
 
-void loadState(juce::AudioPluginInstance& instance, const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData(data))
-        throw RenderError("state file " + quoted(file) + " does not exist or cannot be read");
-
-    if (looksLikeVst3Preset(data))
-    {
-        if (!withVst3Client(instance, [&](const auto& client) { return client.setPreset(data); }))
-            throw RenderError("state file " + quoted(file)
-                              + " is a VST3 preset of another plug-in, or damaged");
-        return;
-    }
-
-    const auto xml =
-        juce::AudioProcessor::getXmlFromBinary(data.getData(), static_cast<int>(data.getSize()));
-    if (xml == nullptr || !xml->hasTagName("VST3PluginState"))
-        throw RenderError(
-            "state file " + quoted(file)
-            + " is not a plug-in state (.vstpreset, or a file from oxbloom-host save)");
-
-    instance.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
-}
-
-juce::MemoryBlock presetOf(juce::AudioPluginInstance& instance)
-{
-    auto preset = withVst3Client(instance, [](const auto& client) { return client.getPreset(); });
-    if (preset.isEmpty())
-        throw RenderError("the plug-in did not give its state");
-    return preset;
-}
-
 RenderResult render(const RenderJob& job)
 {
     if (job.blockSize < 1 || job.blockSize > largestBlockSize)
         throw RenderError("--block must be from 1 to " + std::to_string(largestBlockSize));
 
-    AudioFiles files;
+    OutputFormats files;
     auto& format = files.formatFor(job.output);
     checkWritableDestination(job.output, "output");
     checkDistinct(job);
-    auto source = openSource(files, job);
+    auto source = openSource(job);
 
     // Settings first reach the plug-in's controller, then its processor when the state is
     // read (which flushes them), and the processor is prepared afresh: the render starts at
@@ -216,16 +152,19 @@ RenderResult render(const RenderJob& job)
     juce::AudioBuffer<float> buffer(source->numChannels, job.blockSize);
     juce::MidiBuffer midi;
     NonFiniteSamples nonFiniteOutput;
+    juce::int64 position = 0;
 
-    for (juce::int64 position = 0; position < source->lengthInSamples;)
+    // Reading ends where the input's samples end, which may be before its header said.
+    for (;;)
     {
         if (job.stopRequested != nullptr && job.stopRequested->load())
             throw RenderInterrupted();
 
-        const auto numSamples = static_cast<int>(
-            juce::jmin<juce::int64>(job.blockSize, source->lengthInSamples - position));
-        buffer.setSize(source->numChannels, numSamples, false, false, true);
-        source->read(buffer, position, numSamples);
+        buffer.setSize(source->numChannels, job.blockSize, false, false, true);
+        const int numSamples = source->read(buffer);
+        if (numSamples == 0)
+            break;
+        buffer.setSize(source->numChannels, numSamples, true, false, true);
 
         if (instance != nullptr)
         {
@@ -241,6 +180,7 @@ RenderResult render(const RenderJob& job)
         position += numSamples;
         progress.update(position);
     }
+    source->finish();
 
     writer.reset(); // completes the file's header
     output.close();
@@ -254,8 +194,7 @@ RenderResult render(const RenderJob& job)
         writeWholeFile(job.stateToSave, presetOf(*instance));
 
     output.commit();
-    return { source->description, source->sampleRate, source->numChannels,
-             source->lengthInSamples };
+    return { source->description, source->sampleRate, source->numChannels, position };
 }
 
 juce::String listParameters(const juce::File& plugin)

@@ -2,7 +2,7 @@
 // hosted exactly as a DAW hosts its VST3, into an audio file.
 #pragma once
 
-#include "ParameterTable.h"
+#include "PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,6 +21,13 @@ class Host;
 
 namespace oxbloom::render
 {
+// Settings, states and presets go through the code the host tool shares.
+using host::loadState;
+using host::ParameterSetting;
+using host::ParameterTable;
+using host::parseSetting;
+using host::presetOf;
+
 constexpr int defaultBlockSize = 512;
 constexpr int largestBlockSize = 65536;
 
@@ -59,12 +66,5 @@ juce::String listParameters(const juce::File& plugin);
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(host::Host& host, const juce::File& plugin,
                                                       double sampleRate, int blockSize,
                                                       int numChannels);
-
-// Restores a state saved by --save-state (a .vstpreset) or by oxbloom-host; throws RenderError
-// for a missing file or one that is not a state of this plug-in.
-void loadState(juce::AudioPluginInstance& instance, const juce::File& file);
-
-// The state as a VST3 preset file (.vstpreset), which DAWs import.
-juce::MemoryBlock presetOf(juce::AudioPluginInstance& instance);
 
 } // namespace oxbloom::render

@@ -1,4 +1,4 @@
-// Short-time spectra for the demo picture: Hann-windowed frames through a radix-2 FFT, in
+// Short-time spectra for the demo picture: Hann-windowed frames through juce::dsp::FFT, in
 // decibels relative to a full-scale sine.
 #pragma once
 

@@ -40,6 +40,65 @@ juce::String describeChannels(int numChannels)
                               : juce::String(numChannels) + " channels";
 }
 
+void printSummary(const RenderJob& job, const RenderResult& result)
+{
+    std::cout << "wrote " << job.output.getFullPathName() << " (" << result.source
+              << (job.dry ? ", unprocessed, " : " through Oxbloom, ")
+              << juce::roundToInt(result.sampleRate) << " Hz "
+              << describeChannels(result.numChannels) << ", "
+              << juce::String(static_cast<double>(result.numSamples) / result.sampleRate, 2)
+              << " s)\n";
+}
+
+// Renders each input into the output folder, going on past one that fails; the failures are
+// named at the end and make the exit code non-zero.
+int renderMany(const Command& command)
+{
+    if (!command.outputFolder.isDirectory())
+        throw RenderError("output folder " + quoted(command.outputFolder) + " does not exist");
+
+    juce::StringArray failed;
+    juce::Array<juce::File> written;
+    const int total = command.inputs.size();
+    for (int i = 0; i < total; ++i)
+    {
+        auto job = command.job;
+        job.input = command.inputs[i];
+        job.output = outputFor(job.input, command.outputFolder);
+        job.showProgress = !command.quiet;
+        job.stopRequested = &stopRequested;
+        if (!command.quiet)
+            std::cout << "[" << i + 1 << "/" << total << "] " << job.input.getFileName() << "\n";
+        try
+        {
+            // song.mp3 and song.ogg would both become song.wav: the first keeps the name.
+            if (written.contains(job.output))
+                throw RenderError("output " + quoted(job.output)
+                                  + " was written from another input in this run; render "
+                                    "this one on its own");
+            const auto result = render(job);
+            written.add(job.output);
+            if (!command.quiet)
+                printSummary(job, result);
+        }
+        catch (const RenderInterrupted&)
+        {
+            throw;
+        }
+        catch (const RenderError& error)
+        {
+            std::cerr << "oxbloom-render: error: " << error.what() << "\n";
+            failed.add(job.input.getFileName());
+        }
+    }
+
+    if (failed.isEmpty())
+        return 0;
+    std::cerr << "oxbloom-render: " << failed.size() << " of " << total
+              << " files failed: " << failed.joinIntoString(", ") << "\n";
+    return exitRenderFailed;
+}
+
 int run(const Command& command)
 {
     switch (command.mode)
@@ -80,6 +139,9 @@ int run(const Command& command)
             std::cout << "wrote " << command.picture.getFullPathName() << "\n";
         return 0;
 
+    case Command::Mode::renderMany:
+        return renderMany(command);
+
     case Command::Mode::render:
         break;
     }
@@ -95,12 +157,7 @@ int run(const Command& command)
     const auto result = render(job);
 
     if (!command.quiet)
-        std::cout << "wrote " << job.output.getFullPathName() << " (" << result.source
-                  << (job.dry ? ", unprocessed, " : " through Oxbloom, ")
-                  << juce::roundToInt(result.sampleRate) << " Hz "
-                  << describeChannels(result.numChannels) << ", "
-                  << juce::String(static_cast<double>(result.numSamples) / result.sampleRate, 2)
-                  << " s)\n";
+        printSummary(job, result);
     return 0;
 }
 } // namespace

@@ -4,15 +4,17 @@
 OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
     libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
-    fonts-dejavu-core)
+    libsndfile1-dev fonts-dejavu-core)
 # What making the .deb and .tar.gz needs (dpkg-shlibdeps computes the dependencies).
 OXBLOOM_PACKAGING_PACKAGES=(dpkg-dev help2man lintian man-db)
 # lv2-dev puts LV2 bundles in /usr/lib/lv2, as a DAW does: the LV2 tests must not see them.
 # lilv-utils gives lv2info, which lists what an LV2 host finds.
 # sordi gives sord_validate, which lv2_validate runs, and sordi, which reads Turtle as N-Triples.
+# lame, vorbis-tools, flac and opus-tools encode the renderer's MP3, Ogg, FLAC and Opus inputs.
 # The test suite builds and checks the packages too.
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
     fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils sordi
+    lame vorbis-tools flac opus-tools
     "${OXBLOOM_PACKAGING_PACKAGES[@]}")
 # The aarch64 cross build (tools/scripts/build-arm64.sh): Debian's cross compiler, qemu to run
 # what it builds, and the :arm64 libraries the plug-in, the tools and the tests link. JUCE's

@@ -1,14 +1,13 @@
 #include "ParameterTable.h"
 
 #include "PluginHost.h"
-#include "RenderError.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
-namespace oxbloom::render
+namespace oxbloom::host
 {
 namespace
 {
@@ -43,7 +42,7 @@ juce::String idStringFor(const juce::AudioProcessorParameter& parameter,
         hosted != nullptr ? hosted->getParameterID() : juce::String(parameter.getParameterIndex());
 
     for (const auto& id : ids)
-        if (juce::String(oxbloom::host::vst3ParameterIdFor(id)) == hostID)
+        if (juce::String(vst3ParameterIdFor(id)) == hostID)
             return id;
     return hostID;
 }
@@ -83,8 +82,8 @@ const ParameterEntry& ParameterTable::find(const juce::String& key) const
     juce::StringArray names;
     for (const auto& entry : table)
         names.add(entry.name);
-    throw RenderError("unknown parameter '" + wanted.toStdString() + "'; the parameters are "
-                      + names.joinIntoString(", ").toStdString() + " (see --list)");
+    throw ToolError("unknown parameter '" + wanted.toStdString() + "'; the parameters are "
+                    + names.joinIntoString(", ").toStdString() + " (see --list)");
 }
 
 float ParameterTable::normalisedValueFor(const ParameterEntry& entry,
@@ -99,22 +98,22 @@ float ParameterTable::normalisedValueFor(const ParameterEntry& entry,
             return 1.0f;
         if (text.equalsIgnoreCase("off"))
             return 0.0f;
-        throw RenderError("invalid value in " + setting + ": " + entry.name.toStdString()
-                          + " is a switch; use on or off");
+        throw ToolError("invalid value in " + setting + ": " + entry.name.toStdString()
+                        + " is a switch; use on or off");
     }
 
     const auto value = parseNumber(text);
     if (!value)
-        throw RenderError("invalid value in " + setting + ": expected a number from "
-                          + entry.minimumText.toStdString() + " to "
-                          + entry.maximumText.toStdString());
+        throw ToolError("invalid value in " + setting + ": expected a number from "
+                        + entry.minimumText.toStdString() + " to "
+                        + entry.maximumText.toStdString());
 
     // Values that round to an end of the range (as the parameter shows it) are accepted.
     constexpr double tolerance = 1.0e-9;
     if (*value < entry.minimum - tolerance || *value > entry.maximum + tolerance)
-        throw RenderError("value out of range in " + setting + ": " + entry.name.toStdString()
-                          + " goes from " + entry.minimumText.toStdString() + " to "
-                          + entry.maximumText.toStdString());
+        throw ToolError("value out of range in " + setting + ": " + entry.name.toStdString()
+                        + " goes from " + entry.minimumText.toStdString() + " to "
+                        + entry.maximumText.toStdString());
 
     // The plug-in converts its own text, so its range and step apply exactly as in a DAW.
     return entry.parameter->getValueForText(juce::String(*value, 6));
@@ -150,8 +149,8 @@ ParameterSetting parseSetting(const juce::String& text)
     const auto value = text.substring(equals + 1).trim();
 
     if (equals < 0 || key.isEmpty() || value.isEmpty())
-        throw RenderError("--set expects ID=VALUE (or \"Display Name=VALUE\"), got '"
-                          + text.toStdString() + "'");
+        throw ToolError("--set expects ID=VALUE (or \"Display Name=VALUE\"), got '"
+                        + text.toStdString() + "'");
     return { key, value };
 }
-} // namespace oxbloom::render
+} // namespace oxbloom::host

@@ -1,12 +1,15 @@
-// The hosted plug-in's parameters as the renderer's user addresses them: by ID string (the key
-// saved projects use) or by display name, with values in the parameter's own units.
+// The hosted plug-in's parameters as the tools' users address them (oxbloom-render --set,
+// oxbloom-host save): by ID string (the key saved projects use) or by display name, with values
+// in the parameter's own units. Every failure throws ToolError with a one-line message.
 #pragma once
+
+#include "ToolError.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
-namespace oxbloom::render
+namespace oxbloom::host
 {
 struct ParameterSetting
 {
@@ -33,10 +36,10 @@ public:
     // Reads every parameter the hosted instance exposes, with its range and default.
     explicit ParameterTable(juce::AudioProcessor& processor);
 
-    // Throws RenderError, naming the known parameters, when nothing matches `key`.
+    // Throws ToolError, naming the known parameters, when nothing matches `key`.
     const ParameterEntry& find(const juce::String& key) const;
 
-    // The normalised value for a setting; throws RenderError for text that is not a value of
+    // The normalised value for a setting; throws ToolError for text that is not a value of
     // the parameter or a number outside its range.
     float normalisedValueFor(const ParameterEntry& entry, const juce::String& valueText) const;
 
@@ -52,6 +55,6 @@ private:
     std::vector<ParameterEntry> table;
 };
 
-// Splits "ID=VALUE"; throws RenderError when there is no '=' or either side is empty.
+// Splits "ID=VALUE"; throws ToolError when there is no '=' or either side is empty.
 ParameterSetting parseSetting(const juce::String& text);
-} // namespace oxbloom::render
+} // namespace oxbloom::host
