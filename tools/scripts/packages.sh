@@ -23,7 +23,7 @@ OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-
     libpng-dev:arm64 libjpeg-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
     libasound2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
     libxcursor-dev:arm64 libxext-dev:arm64 libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64
-    libgtest-dev:arm64)
+    libsndfile1-dev:arm64 libgtest-dev:arm64)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
