@@ -1,6 +1,15 @@
 # Install rules and the packages: `cmake --build BUILD --target package` makes
-# tessaly-oxbloom_VERSION_amd64.deb and a .tar.gz of the same tree, laid out as a Linux
-# distribution installs plug-ins (prefix /usr). Only unsanitized builds package.
+# tessaly-oxbloom_VERSION_ARCH.deb (amd64, or arm64 from the aarch64 cross build) and a .tar.gz of
+# the same tree, laid out as a Linux distribution installs plug-ins (prefix /usr). Only
+# unsanitized builds package.
+
+# Debian's name for the machine the build is for, and the VST3 bundle's folder for it.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(OXBLOOM_DEB_ARCHITECTURE arm64)
+else()
+    set(OXBLOOM_DEB_ARCHITECTURE amd64)
+endif()
+set(OXBLOOM_VST3_MACHINE_FOLDER "${JUCE_TARGET_ARCHITECTURE}-linux")
 
 if(NOT OXBLOOM_SANITIZER STREQUAL "" OR NOT TARGET Oxbloom_VST3 OR NOT TARGET Oxbloom_LV2
    OR NOT TARGET Oxbloom_Standalone OR NOT TARGET oxbloom-render)
@@ -22,12 +31,14 @@ set(maintainer "Tessaly DSP <support@tessaly-dsp.invalid>")
 
 # Manual pages and the changelog, compressed as Debian keeps them (gzip -9n: no name, no time).
 # The renderer's page is written by help2man from its --help, so the two cannot drift apart.
+# help2man runs the program through the shell: a cross build's renderer runs in its emulator.
+string(JOIN " " renderer_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:oxbloom-render>)
 add_custom_command(OUTPUT "${generated}/oxbloom-render.1.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${generated}"
     COMMAND ${OXBLOOM_HELP2MAN} --no-info --section 1 --source "Tessaly DSP"
         --name "render audio files through the Oxbloom plug-in"
         --version-string "oxbloom-render ${PROJECT_VERSION}"
-        --output "${generated}/oxbloom-render.1" $<TARGET_FILE:oxbloom-render>
+        --output "${generated}/oxbloom-render.1" "${renderer_command}"
     COMMAND ${OXBLOOM_GZIP} -9nf "${generated}/oxbloom-render.1"
     DEPENDS oxbloom-render
     COMMENT "Writing the renderer's manual page from its --help"
@@ -57,7 +68,11 @@ install(DIRECTORY "${artefacts}/LV2/tessaly-oxbloom.lv2" DESTINATION lib/lv2
 install(PROGRAMS "${artefacts}/Standalone/tessaly-oxbloom" DESTINATION bin)
 install(TARGETS oxbloom-render RUNTIME DESTINATION bin)
 
-install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/vst3/" DESTINATION "share/vst3/presets/Tessaly DSP/Oxbloom")
+# A cross build has no VST3 presets (tools/presets).
+if(NOT CMAKE_CROSSCOMPILING)
+    install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/vst3/"
+        DESTINATION "share/vst3/presets/Tessaly DSP/Oxbloom")
+endif()
 install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/lv2/tessaly-oxbloom-presets.lv2" DESTINATION lib/lv2)
 
 install(FILES "${packaging}/tessaly-oxbloom.desktop" DESTINATION share/applications)
@@ -83,7 +98,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_STRIP_FILES TRUE)
-set(CPACK_PACKAGE_FILE_NAME "tessaly-oxbloom_${PROJECT_VERSION}_amd64")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${OXBLOOM_DEB_ARCHITECTURE}")
+set(CPACK_PACKAGE_FILE_NAME "tessaly-oxbloom_${PROJECT_VERSION}_${OXBLOOM_DEB_ARCHITECTURE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

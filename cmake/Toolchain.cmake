@@ -1,5 +1,6 @@
-# Portable x86-64 code generation and optional sanitizers (address, undefined, address,undefined,
-# thread, fuzzer), applied to every target.
+# Portable code generation, the same on x86-64 and aarch64 (cmake/aarch64-linux-gnu.cmake is the
+# cross build's compiler), and optional sanitizers (address, undefined, address,undefined, thread,
+# fuzzer), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.

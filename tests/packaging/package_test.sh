@@ -2,17 +2,21 @@
 # Builds the packages from an already built tree, unpacks the .deb into a scratch root
 # (dpkg-deb -x), scans the unpacked VST3 with the host tool, renders the demo with the unpacked
 # renderer (which loads the unpacked VST3 beside it), reads both manual pages with man -l, and
-# runs lintian, which must report neither errors nor warnings.
-#   package_test.sh BUILD_DIR OXBLOOM_HOST VERSION
+# runs lintian, which must report neither errors nor warnings. A cross build's programs run in
+# its emulator.
+#   package_test.sh BUILD_DIR OXBLOOM_HOST VERSION DEB_ARCH VST3_MACHINE_FOLDER [EMULATOR...]
 set -euo pipefail
-build="$1" host="$2" version="$3"
+build="$1" host="$2" version="$3" arch="$4" machine="$5"
+shift 5
+emulator=("$@")
+run() { "${emulator[@]}" "$@"; }
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > cpack.log) \
     || { cat "$scratch/cpack.log"; exit 1; }
-deb="$scratch/out/tessaly-oxbloom_${version}_amd64.deb"
-tarball="$scratch/out/tessaly-oxbloom_${version}_amd64.tar.gz"
+deb="$scratch/out/tessaly-oxbloom_${version}_${arch}.deb"
+tarball="$scratch/out/tessaly-oxbloom_${version}_${arch}.tar.gz"
 [ -f "$deb" ] && [ -f "$tarball" ] || { ls -l "$scratch/out"; exit 1; }
 
 dpkg-deb -x "$deb" "$scratch/root"
@@ -31,18 +35,18 @@ diff <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||; s|/$||' | grep -
     <(tar -tzf "$tarball" | sed 's|^[^/]*/||; s|/$||' | grep -v '^$' | sort) \
     || { echo "the tarball and the .deb hold different files"; exit 1; }
 
-"$host" scan "$root/usr/lib/vst3/tessaly-oxbloom.vst3" | tee "$scratch/scan.txt"
+run "$host" scan "$root/usr/lib/vst3/tessaly-oxbloom.vst3" | tee "$scratch/scan.txt"
 grep -q "plug-in:  Oxbloom by Tessaly DSP, version $version, category Fx" "$scratch/scan.txt"
 
-"$root/usr/bin/oxbloom-render" --version | grep -qx "oxbloom-render $version"
-"$root/usr/bin/oxbloom-render" --demo "$scratch/demo.wav" | tee "$scratch/render.txt"
+run "$root/usr/bin/oxbloom-render" --version | grep -qx "oxbloom-render $version"
+run "$root/usr/bin/oxbloom-render" --demo "$scratch/demo.wav" | tee "$scratch/render.txt"
 grep -q "through Oxbloom" "$scratch/render.txt"
 [ -s "$scratch/demo.wav" ]
 
 # It is the unpacked VST3 the renderer loads: with that one broken, the render fails and names it.
-module="$root/usr/lib/vst3/tessaly-oxbloom.vst3/Contents/x86_64-linux/tessaly-oxbloom.so"
+module="$root/usr/lib/vst3/tessaly-oxbloom.vst3/Contents/$machine/tessaly-oxbloom.so"
 echo "not a module" > "$module"
-if "$root/usr/bin/oxbloom-render" --quiet --demo "$scratch/broken.wav" 2> "$scratch/broken.txt"; then
+if run "$root/usr/bin/oxbloom-render" --quiet --demo "$scratch/broken.wav" 2> "$scratch/broken.txt"; then
     echo "the unpacked renderer did not load the unpacked VST3"
     exit 1
 fi

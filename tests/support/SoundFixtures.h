@@ -217,12 +217,33 @@ inline juce::File soundFixtureFolder()
     return juce::File(OXBLOOM_FIXTURES_DIR).getChildFile("sound");
 }
 
-// digests.txt: one line per case, "name channels frames sha256".
+// The machine this build renders for. glibc's atanf rounds some inputs differently on x86-64
+// and aarch64, so each machine's output is pinned by digests of its own.
+inline std::string soundMachine()
+{
+#if defined(__x86_64__)
+    return "x86_64";
+#elif defined(__aarch64__)
+    return "aarch64";
+#else
+    return "unknown";
+#endif
+}
+
+// The x86-64 digests are digests.txt; every other machine's are digests-MACHINE.txt.
+inline juce::File digestsFile()
+{
+    const auto machine = soundMachine();
+    return soundFixtureFolder().getChildFile(machine == "x86_64" ? juce::String("digests.txt")
+                                                                 : "digests-" + machine + ".txt");
+}
+
+// One line per case, "name channels frames sha256".
 inline std::map<std::string, std::string> recordedDigests()
 {
     std::map<std::string, std::string> digests;
     juce::StringArray lines;
-    soundFixtureFolder().getChildFile("digests.txt").readLines(lines);
+    digestsFile().readLines(lines);
     for (const auto& line : lines)
     {
         if (line.startsWith("#") || line.trim().isEmpty())
@@ -239,7 +260,8 @@ inline juce::File referenceFileFor(const SoundCase& c)
     return soundFixtureFolder().getChildFile(c.name + ".f32.zlib");
 }
 
-// The reference samples, zlib-compressed planar float32, for explaining a mismatch.
+// The reference samples, zlib-compressed planar float32, for explaining a mismatch. They are the
+// x86-64 render; other machines keep only their digests.
 inline std::optional<Channels> referenceSamples(const SoundCase& c)
 {
     juce::FileInputStream file(referenceFileFor(c));
@@ -302,8 +324,7 @@ inline void expectMatchesRecordedSound(const SoundCase& c, const Channels& actua
     const auto digests = recordedDigests();
     const auto recorded = digests.find(c.name);
     ASSERT_NE(recorded, digests.end())
-        << "no digest recorded for case " << c.name << " in "
-        << soundFixtureFolder().getChildFile("digests.txt").getFullPathName();
+        << "no digest recorded for case " << c.name << " in " << digestsFile().getFullPathName();
 
     ASSERT_EQ(actual.size(), static_cast<size_t>(c.numChannels));
     const auto digest = digestOf(actual);
@@ -315,6 +336,7 @@ inline void expectMatchesRecordedSound(const SoundCase& c, const Channels& actua
                   << ", recorded " << recorded->second << ")\n"
                   << (reference
                           ? describeDifference(c, *reference, actual)
-                          : "no reference samples at " + referenceFileFor(c).getFullPathName());
+                          : "no reference samples at " + referenceFileFor(c).getFullPathName())
+                  << (soundMachine() == "x86_64" ? "" : " (the reference samples are x86-64's)");
 }
 } // namespace oxbloom::test

@@ -45,6 +45,13 @@ juce::String describeLayout(const juce::AudioProcessor::BusesLayout& layout)
     return layout.getMainInputChannelSet().getDescription() + " -> "
            + layout.getMainOutputChannelSet().getDescription();
 }
+
+// VST3 bundles keep one module per machine, in a folder named after it.
+#if defined(__aarch64__)
+constexpr auto machineFolder = "aarch64-linux";
+#else
+constexpr auto machineFolder = "x86_64-linux";
+#endif
 } // namespace
 
 juce::File moduleBinaryOf(const juce::File& bundle)
@@ -53,7 +60,7 @@ juce::File moduleBinaryOf(const juce::File& bundle)
         return bundle;
 
     return bundle.getChildFile("Contents")
-        .getChildFile("x86_64-linux")
+        .getChildFile(machineFolder)
         .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
 }
 

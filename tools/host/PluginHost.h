@@ -33,7 +33,8 @@ struct FactoryInfo
     bool factoryIsShared = false; // two calls of GetPluginFactory gave the same object
 };
 
-// The shared object inside a bundle (Contents/x86_64-linux/NAME.so), or the path itself.
+// The shared object inside a bundle for this machine (Contents/x86_64-linux/NAME.so or
+// Contents/aarch64-linux/NAME.so), or the path itself.
 juce::File moduleBinaryOf(const juce::File& bundle);
 
 // Reads the factory and class information straight from the module's VST3 entry points.

@@ -16,6 +16,14 @@ OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-a
     fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils sordi
     lame vorbis-tools flac opus-tools
     "${OXBLOOM_PACKAGING_PACKAGES[@]}")
+# The aarch64 cross build (tools/scripts/build-arm64.sh): Debian's cross compiler, qemu to run
+# what it builds, and the :arm64 libraries the plug-in, the tools and the tests link. JUCE's
+# sources and CMake support are the host's (juce-modules-source above).
+OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-dev:arm64
+    libpng-dev:arm64 libjpeg-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
+    libasound2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
+    libxcursor-dev:arm64 libxext-dev:arm64 libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64
+    libsndfile1-dev:arm64 libgtest-dev:arm64)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -32,6 +40,14 @@ oxbloom_ensure_packages() {
         echo "Installing: ${missing[*]}"
         oxbloom_as_root apt-get update -qq
         oxbloom_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# Lets apt install arm64 packages beside the machine's own (multiarch).
+oxbloom_add_arm64_architecture() {
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        oxbloom_as_root dpkg --add-architecture arm64
+        oxbloom_as_root apt-get update -qq
     fi
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite; then runs the
 # in-process, editor and parallel-instance suites again under ThreadSanitizer, the whole suite
-# again under Address-, Leak- and UndefinedBehaviorSanitizer, and the saved-state fuzzer for a
-# fixed number of executions. Prints how long each step took; exits non-zero on any failure.
+# again under Address-, Leak- and UndefinedBehaviorSanitizer, the saved-state fuzzer for a fixed
+# number of executions, and the aarch64 cross build with its tests in qemu. Prints how long each
+# step took; exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -18,7 +19,9 @@ step() {
 }
 
 install_packages() {
-    oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[@]}"
+    oxbloom_add_arm64_architecture
+    oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[@]}" \
+        "${OXBLOOM_ARM64_PACKAGES[@]}"
 }
 
 # 1. Everything, in Release.
@@ -72,12 +75,25 @@ fuzzer() {
     ctest --test-dir "$build" --output-on-failure --timeout 1200 -R '^state_fuzzer'
 }
 
+# 5. 64-bit ARM: the cross-built VST3 and, in qemu, the in-process suite: the engine against the
+#    reference engine, the sound and state fixtures, parameters and state; then the module's
+#    exports. Left out under qemu 7.2 (see tools/scripts/build-arm64.sh): the concurrency test,
+#    whose contended JUCE locks spin in the emulator, and everything that hosts the plug-in.
+arm64() {
+    local build="$root/build-arm64"
+    "$root/tools/scripts/build-arm64.sh" Oxbloom_VST3 oxbloom_tests
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -L in_process \
+        -E '^Concurrency\.'
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -R '^plugin_modules_export'
+}
+
 step packages install_packages
 oxbloom_use_ccache "$root"
 step release release
 step thread-sanitizer thread_sanitizer
 step address-sanitizer address_sanitizer
 step fuzzer fuzzer
+step arm64 arm64
 
 echo "=== all passed"
 printf '%s\n' "${timings[@]}"

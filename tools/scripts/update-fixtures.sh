@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates tests/fixtures/ (the pinned sound digests and reference samples, the raw saved
-# states and the renderer's VST3 preset) from the code as it is now. Only for a deliberate change
-# of sound or saved state: raise the version and say what changed in CHANGELOG.md.
+# states and the renderer's VST3 preset) from the code as it is now, then the aarch64 digests
+# (sound/digests-aarch64.txt) from the aarch64 cross build, run in qemu; that step prints how far
+# each case's aarch64 sound is from the x86-64 one. Only for a deliberate change of sound or
+# saved state: raise the version and say what changed in CHANGELOG.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -13,4 +15,7 @@ build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target oxbloom_write_fixtures oxbloom-render -j "$(nproc)"
 "$build/tests/oxbloom_write_fixtures" "$build/tools/render/oxbloom-render"
+
+"$root/tools/scripts/build-arm64.sh" oxbloom_write_fixtures
+qemu-aarch64 -L /usr/aarch64-linux-gnu "$root/build-arm64/tests/oxbloom_write_fixtures" --sound-only
 git -C "$root" status --short -- tests/fixtures
