@@ -25,7 +25,7 @@ juce::File presetsFolder()
     return juce::File(OXBLOOM_PRESETS_DIR).getChildFile("lv2");
 }
 
-// Holds a copy of LV2's core specification (core.lv2), where the plug-in classes are defined.
+// Holds a copy of LV2's core schema bundle (core.lv2), where the plug-in classes are defined.
 juce::File lv2CoreFolder()
 {
     return juce::File(OXBLOOM_LV2_CORE_DIR);
