@@ -1,6 +1,7 @@
 #include "AudioThreadScenes.h"
 
 #include "PluginHost.h"
+#include "PluginState.h"
 
 #include <dlfcn.h>
 
@@ -123,7 +124,11 @@ private:
         processBlocks(scene, scene.blocks, true);
         onMessageThread([&] { editor.reset(); });
 
-        const auto failed = checker.loaded() && checker.check(scene.name) != 0;
+        if (failure.isNotEmpty())
+            std::cout << scene.name << ": " << failure << "\n";
+        const auto failed =
+            failure.isNotEmpty() || (checker.loaded() && checker.check(scene.name) != 0);
+        failure.clear();
         std::cout << scene.name << ": " << (failed ? "FAILED" : "ok") << ", " << scene.blocks
                   << " blocks of " << scene.deliveredBlock << " samples" << std::endl;
         return !failed;
@@ -197,9 +202,14 @@ private:
                                            % instance.getNumPrograms());
             else
             {
-                juce::MemoryBlock data;
-                if (preset.loadFileAsData(data))
-                    juce::VST3PluginFormat::setStateFromVSTPresetFile(&instance, data);
+                try
+                {
+                    loadState(instance, preset);
+                }
+                catch (const ToolError& e)
+                {
+                    failure = e.what();
+                }
             }
         }
     }
@@ -219,6 +229,7 @@ private:
 
     juce::AudioPluginInstance& instance;
     juce::File preset;
+    juce::String failure; // what went wrong between blocks, written on the message thread
     const Checker& checker;
     PlayingTransport transport;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
