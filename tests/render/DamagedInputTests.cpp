@@ -42,6 +42,18 @@ void putBigEndian(juce::MemoryBlock& bytes, int offset, juce::uint32 value)
     bytes.copyFrom(&stored, offset, 4);
 }
 
+void putLittleEndian16(juce::MemoryBlock& bytes, int offset, juce::uint16 value)
+{
+    const auto stored = juce::ByteOrder::swapIfBigEndian(value);
+    bytes.copyFrom(&stored, offset, 2);
+}
+
+void putBigEndian16(juce::MemoryBlock& bytes, int offset, juce::uint16 value)
+{
+    const auto stored = juce::ByteOrder::swapIfLittleEndian(value);
+    bytes.copyFrom(&stored, offset, 2);
+}
+
 class DamagedInput : public ::testing::Test
 {
 protected:
@@ -96,27 +108,18 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
           numFrames, -1, nullptr },
         { "WAV claiming 65535 channels", "channels.wav", 16,
           [](juce::MemoryBlock& bytes)
-          {
-              const auto at = offsetOf(bytes, "fmt ") + 10;
-              static_cast<juce::uint8*>(bytes.getData())[at] = 0xff;
-              static_cast<juce::uint8*>(bytes.getData())[at + 1] = 0xff;
-          },
+          { putLittleEndian16(bytes, offsetOf(bytes, "fmt ") + 10, 0xffff); },
           "is not a readable audio file", 0, 0, nullptr },
         { "WAV claiming 3 channels", "three.wav", 16,
           [](juce::MemoryBlock& bytes)
-          { static_cast<juce::uint8*>(bytes.getData())[offsetOf(bytes, "fmt ") + 10] = 3; },
+          { putLittleEndian16(bytes, offsetOf(bytes, "fmt ") + 10, 3); },
           "has 3 channels; Oxbloom takes mono or stereo audio", 0, 0, nullptr },
         { "WAV at 5 MHz", "rate.wav", 16,
           [](juce::MemoryBlock& bytes)
           { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 12, 5000000); },
           "declares an impossible sample rate of 5000000 Hz", 0, 0, nullptr },
         { "AIFF with 99-bit samples", "bits.aiff", 16,
-          [](juce::MemoryBlock& bytes)
-          {
-              const auto at = offsetOf(bytes, "COMM") + 14;
-              static_cast<juce::uint8*>(bytes.getData())[at] = 0;
-              static_cast<juce::uint8*>(bytes.getData())[at + 1] = 99;
-          },
+          [](juce::MemoryBlock& bytes) { putBigEndian16(bytes, offsetOf(bytes, "COMM") + 14, 99); },
           "is not a readable audio file", 0, 0, nullptr },
         { "state file that never ends", "state-input.wav", 16, [](juce::MemoryBlock&) {},
           "does not end within 16 MB", 0, 0, "/dev/zero" },
