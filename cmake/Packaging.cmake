@@ -68,11 +68,8 @@ install(DIRECTORY "${artefacts}/LV2/tessaly-oxbloom.lv2" DESTINATION lib/lv2
 install(PROGRAMS "${artefacts}/Standalone/tessaly-oxbloom" DESTINATION bin)
 install(TARGETS oxbloom-render RUNTIME DESTINATION bin)
 
-# A cross build has no VST3 presets (tools/presets).
-if(NOT CMAKE_CROSSCOMPILING)
-    install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/vst3/"
-        DESTINATION "share/vst3/presets/Tessaly DSP/Oxbloom")
-endif()
+install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/vst3/"
+    DESTINATION "share/vst3/presets/Tessaly DSP/Oxbloom")
 install(DIRECTORY "${OXBLOOM_PRESETS_DIR}/lv2/tessaly-oxbloom-presets.lv2" DESTINATION lib/lv2)
 
 install(FILES "${packaging}/tessaly-oxbloom.desktop" DESTINATION share/applications)

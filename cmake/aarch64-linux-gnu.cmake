@@ -8,9 +8,12 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-# The cross C library lives in /usr/aarch64-linux-gnu; the libraries the plug-in links and opens
-# come from the :arm64 packages in /usr/lib/aarch64-linux-gnu, which qemu finds by itself.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# At run time every aarch64 library, the dynamic loader and the C library among them, comes from the
+# :arm64 packages (/lib/ld-linux-aarch64.so.1, /usr/lib/aarch64-linux-gnu), which qemu opens by
+# their own paths. Not -L /usr/aarch64-linux-gnu: that folder's loader belongs to the cross C
+# library, a different build from the :arm64 libc.so.6 it would load, and the two disagree on the
+# loader's private data; the first pthread_create then never returns.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
 
 # pkg-config answers with the :arm64 packages' flags.
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for aarch64")

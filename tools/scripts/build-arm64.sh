@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Oxbloom for 64-bit ARM Linux (aarch64) on an x86-64 Debian machine, into
-# build-arm64/: the VST3 (Contents/aarch64-linux/), the Standalone and oxbloom-render. Installs
-# the cross compiler, qemu and the :arm64 libraries first.
+# build-arm64/: the VST3 (Contents/aarch64-linux/), the LV2, the Standalone and oxbloom-render,
+# with the factory presets. Installs the cross compiler, qemu and the :arm64 libraries first.
 #   tools/scripts/build-arm64.sh [TARGET...]    only these targets instead, e.g. oxbloom_tests
-# The tests run in qemu-aarch64: ctest --test-dir build-arm64. qemu 7.2 (Debian 12) mishandles
-# the priority-inheriting mutexes JUCE locks (FUTEX_UNLOCK_PI fails with EPERM), so an aarch64
-# program in which two threads or two JUCE copies contend for one spins for ever: JUCE's LV2 data
-# generator (which loads the LV2 module) and a JUCE host loading the VST3 do. Hence no LV2 (its
-# data is generated at build time), no VST3 presets and no packages from this build yet.
+# The programs the build runs (JUCE's LV2 data generator, the preset writers) and the tests run
+# in qemu-aarch64: ctest --test-dir build-arm64. tools/scripts/package.sh --arm64 packages it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -20,10 +17,10 @@ oxbloom_use_ccache "$root"
 build="$root/build-arm64"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF -DOXBLOOM_FORMATS="VST3;Standalone"
+    -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(Oxbloom_VST3 Oxbloom_Standalone oxbloom-render)
+    targets=(all)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 module="$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/aarch64-linux/tessaly-oxbloom.so"

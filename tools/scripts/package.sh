@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Builds the Release plug-in and its packages: build-release/tessaly-oxbloom_VERSION_amd64.deb
-# and a .tar.gz of the same tree, then shows what lintian says about the .deb.
+# Builds the Release plug-in and its packages, then shows what lintian says about the .deb:
+#   tools/scripts/package.sh            build-release/tessaly-oxbloom_VERSION_amd64.deb and .tar.gz
+#   tools/scripts/package.sh --arm64    build-arm64/tessaly-oxbloom_VERSION_arm64.deb and .tar.gz,
+#                                       cross-built by tools/scripts/build-arm64.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
 
-oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_PACKAGING_PACKAGES[@]}"
-oxbloom_use_ccache "$root"
-
-build="$root/build-release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF -DOXBLOOM_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+case "${1:-}" in
+    "")
+        arch=amd64
+        build="$root/build-release"
+        oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_PACKAGING_PACKAGES[@]}"
+        oxbloom_use_ccache "$root"
+        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF \
+            -DOXBLOOM_BUILD_BENCH=OFF
+        cmake --build "$build" -j "$(nproc)"
+        ;;
+    --arm64)
+        arch=arm64
+        build="$root/build-arm64"
+        "$root/tools/scripts/build-arm64.sh"
+        ;;
+    *)
+        echo "usage: $0 [--arm64]" >&2
+        exit 2
+        ;;
+esac
 cmake --build "$build" --target package
-lintian "$build"/tessaly-oxbloom_*_amd64.deb || true
-ls -l "$build"/tessaly-oxbloom_*_amd64.*
+lintian "$build"/tessaly-oxbloom_*_"$arch".deb || true
+ls -l "$build"/tessaly-oxbloom_*_"$arch".*

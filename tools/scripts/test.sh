@@ -75,16 +75,19 @@ fuzzer() {
     ctest --test-dir "$build" --output-on-failure --timeout 1200 -R '^state_fuzzer'
 }
 
-# 5. 64-bit ARM: the cross-built VST3 and, in qemu, the in-process suite: the engine against the
-#    reference engine, the sound and state fixtures, parameters and state; then the module's
-#    exports. Left out under qemu 7.2 (see tools/scripts/build-arm64.sh): the concurrency test,
-#    whose contended JUCE locks spin in the emulator, and everything that hosts the plug-in.
+# 5. 64-bit ARM: the cross build, and in qemu the in-process suite (the engine against the
+#    reference engine, the sound and state fixtures, parameters, state, concurrency), the LV2
+#    loaded by JUCE's LV2 hosting and its data, the modules' exports, and the arm64 .deb: unpacked,
+#    its renderer renders the demo through its VST3, and lintian is clean. The x86-64 steps cover
+#    the rest (the editor, the host tool's and the renderer's own tests) for code that does not
+#    depend on the machine.
 arm64() {
     local build="$root/build-arm64"
-    "$root/tools/scripts/build-arm64.sh" Oxbloom_VST3 oxbloom_tests
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -L in_process \
-        -E '^Concurrency\.'
-    ctest --test-dir "$build" --output-on-failure --timeout 600 -R '^plugin_modules_export'
+    "$root/tools/scripts/build-arm64.sh" Oxbloom_All oxbloom-render oxbloom-host oxbloom_presets \
+        oxbloom_package_files oxbloom_tests oxbloom_lv2_tests
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -L in_process
+    ctest --test-dir "$build" --output-on-failure --timeout 900 \
+        -R '^(Lv2[A-Za-z]*\.|lv2_data_|plugin_modules_export|host_tool_scans|package_installs)'
 }
 
 step packages install_packages

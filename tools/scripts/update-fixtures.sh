@@ -17,5 +17,5 @@ cmake --build "$build" --target oxbloom_write_fixtures oxbloom-render -j "$(npro
 "$build/tests/oxbloom_write_fixtures" "$build/tools/render/oxbloom-render"
 
 "$root/tools/scripts/build-arm64.sh" oxbloom_write_fixtures
-qemu-aarch64 -L /usr/aarch64-linux-gnu "$root/build-arm64/tests/oxbloom_write_fixtures" --sound-only
+qemu-aarch64 -L / "$root/build-arm64/tests/oxbloom_write_fixtures" --sound-only
 git -C "$root" status --short -- tests/fixtures
