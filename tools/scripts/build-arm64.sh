@@ -15,9 +15,11 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_PACKAGING_PACK
 oxbloom_use_ccache "$root"
 
 build="$root/build-arm64"
+# Installing and packaging (cpack) take the targets already built, not everything: the test
+# command's arm64 step builds only what it runs, the package among it.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF
+    -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(all)

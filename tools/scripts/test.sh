@@ -78,9 +78,9 @@ fuzzer() {
 # 5. 64-bit ARM: the cross build, and in qemu the in-process suite (the engine against the
 #    reference engine, the sound and state fixtures, parameters, state, concurrency), the LV2
 #    loaded by JUCE's LV2 hosting and its data, the modules' exports, and the arm64 .deb: unpacked,
-#    its renderer renders the demo through its VST3, and lintian is clean. The x86-64 steps cover
-#    the rest (the editor, the host tool's and the renderer's own tests) for code that does not
-#    depend on the machine.
+#    its renderer renders the demo through its VST3, and lintian is clean; its presets and LV2
+#    data must equal the release step's. The x86-64 steps cover the rest (the editor, the host
+#    tool's and the renderer's own tests) for code that does not depend on the machine.
 arm64() {
     local build="$root/build-arm64"
     "$root/tools/scripts/build-arm64.sh" Oxbloom_All oxbloom-render oxbloom-host oxbloom_presets \
@@ -88,6 +88,12 @@ arm64() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -L in_process
     ctest --test-dir "$build" --output-on-failure --timeout 900 \
         -R '^(Lv2[A-Za-z]*\.|lv2_data_|plugin_modules_export|host_tool_scans|package_installs)'
+    # What the aarch64 programs wrote at build time is byte for byte what the x86-64 ones wrote:
+    # the factory presets (VST3 presets hold saved states) and the LV2 data.
+    local lv2=source/Oxbloom_artefacts/Release/LV2/tessaly-oxbloom.lv2
+    diff -r "$root/build-tests/presets" "$build/presets"
+    diff -r -x '*.so' "$root/build-tests/$lv2" "$build/$lv2"
+    echo "the aarch64 build's presets and LV2 data are those of the x86-64 build"
 }
 
 step packages install_packages
