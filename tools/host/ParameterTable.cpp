@@ -83,7 +83,7 @@ const ParameterEntry& ParameterTable::find(const juce::String& key) const
     for (const auto& entry : table)
         names.add(entry.name);
     throw ToolError("unknown parameter '" + wanted.toStdString() + "'; the parameters are "
-                    + names.joinIntoString(", ").toStdString() + " (see --list)");
+                    + names.joinIntoString(", ").toStdString());
 }
 
 float ParameterTable::normalisedValueFor(const ParameterEntry& entry,
