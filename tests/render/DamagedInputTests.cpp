@@ -30,28 +30,19 @@ int offsetOf(const juce::MemoryBlock& bytes, const char* tag)
     return found == end ? -1 : static_cast<int>(found - data);
 }
 
-void putLittleEndian(juce::MemoryBlock& bytes, int offset, juce::uint32 value)
+// Writes a header field of the value's own size (two or four bytes) in the given byte order.
+template <typename Field>
+void putLittleEndian(juce::MemoryBlock& bytes, int offset, Field value)
 {
     const auto stored = juce::ByteOrder::swapIfBigEndian(value);
-    bytes.copyFrom(&stored, offset, 4);
+    bytes.copyFrom(&stored, offset, sizeof(stored));
 }
 
-void putBigEndian(juce::MemoryBlock& bytes, int offset, juce::uint32 value)
+template <typename Field>
+void putBigEndian(juce::MemoryBlock& bytes, int offset, Field value)
 {
     const auto stored = juce::ByteOrder::swapIfLittleEndian(value);
-    bytes.copyFrom(&stored, offset, 4);
-}
-
-void putLittleEndian16(juce::MemoryBlock& bytes, int offset, juce::uint16 value)
-{
-    const auto stored = juce::ByteOrder::swapIfBigEndian(value);
-    bytes.copyFrom(&stored, offset, 2);
-}
-
-void putBigEndian16(juce::MemoryBlock& bytes, int offset, juce::uint16 value)
-{
-    const auto stored = juce::ByteOrder::swapIfLittleEndian(value);
-    bytes.copyFrom(&stored, offset, 2);
+    bytes.copyFrom(&stored, offset, sizeof(stored));
 }
 
 class DamagedInput : public ::testing::Test
@@ -87,17 +78,17 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
         { "WAV with placeholder sizes", "placeholder.wav", 16,
           [](juce::MemoryBlock& bytes)
           {
-              putLittleEndian(bytes, 4, 0xffffffff);
-              putLittleEndian(bytes, offsetOf(bytes, "data") + 4, 0xffffffff);
+              putLittleEndian(bytes, 4, juce::uint32{ 0xffffffff });
+              putLittleEndian(bytes, offsetOf(bytes, "data") + 4, juce::uint32{ 0xffffffff });
           },
           nullptr, 0xffffffffLL / 4, numFrames, nullptr },
         { "AIFF whose frame count is too large", "count.aiff", 24,
           [](juce::MemoryBlock& bytes)
-          { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, 1000000); },
+          { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, juce::uint32{ 1000000 }); },
           nullptr, 1000000, numFrames, nullptr },
         { "AIFF whose frame count fills 32 bits", "full-count.aiff", 16,
           [](juce::MemoryBlock& bytes)
-          { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, 0xffffffff); },
+          { putBigEndian(bytes, offsetOf(bytes, "COMM") + 10, juce::uint32{ 0xffffffff }); },
           nullptr, 0xffffffffLL, numFrames, nullptr },
         { "AIFF cut short", "cut.aiff", 24,
           [](juce::MemoryBlock& bytes)
@@ -108,18 +99,19 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
           numFrames, -1, nullptr },
         { "WAV claiming 65535 channels", "channels.wav", 16,
           [](juce::MemoryBlock& bytes)
-          { putLittleEndian16(bytes, offsetOf(bytes, "fmt ") + 10, 0xffff); },
+          { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 10, juce::uint16{ 0xffff }); },
           "is not a readable audio file", 0, 0, nullptr },
         { "WAV claiming 3 channels", "three.wav", 16,
           [](juce::MemoryBlock& bytes)
-          { putLittleEndian16(bytes, offsetOf(bytes, "fmt ") + 10, 3); },
+          { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 10, juce::uint16{ 3 }); },
           "has 3 channels; Oxbloom takes mono or stereo audio", 0, 0, nullptr },
         { "WAV at 5 MHz", "rate.wav", 16,
           [](juce::MemoryBlock& bytes)
-          { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 12, 5000000); },
+          { putLittleEndian(bytes, offsetOf(bytes, "fmt ") + 12, juce::uint32{ 5000000 }); },
           "declares an impossible sample rate of 5000000 Hz", 0, 0, nullptr },
         { "AIFF with 99-bit samples", "bits.aiff", 16,
-          [](juce::MemoryBlock& bytes) { putBigEndian16(bytes, offsetOf(bytes, "COMM") + 14, 99); },
+          [](juce::MemoryBlock& bytes)
+          { putBigEndian(bytes, offsetOf(bytes, "COMM") + 14, juce::uint16{ 99 }); },
           "is not a readable audio file", 0, 0, nullptr },
         { "state file that never ends", "state-input.wav", 16, [](juce::MemoryBlock&) {},
           "does not end within 16 MB", 0, 0, "/dev/zero" },
