@@ -313,3 +313,27 @@ TEST(State, AValueThatIsNotANumberKeepsTheParameterAsItWas)
     processor.processBlock(buffer, midi);
     EXPECT_TRUE(std::isfinite(buffer.getMagnitude(0, 64)));
 }
+
+// The address and undefined-behaviour build catches a reader that turns such an id into text.
+TEST(State, AnIdThatIsNotTextNamesNoParameter)
+{
+    TessalyoxbloomAudioProcessor donor;
+    setPlain(donor, ids::output, 6.0f);
+    setPlain(donor, ids::age, 9.0f);
+    auto tree = parse(saveState(donor));
+    tree.getChildWithProperty("id", "outputID").setProperty("id", std::nan(""), nullptr);
+    tree.getChildWithProperty("id", "driveID").setProperty("id", 1.0e300, nullptr);
+
+    TessalyoxbloomAudioProcessor processor;
+    setPlain(processor, ids::output, -3.0f);
+    setPlain(processor, ids::age, 7.0f);
+    loadState(processor, serialise(tree));
+
+    EXPECT_FLOAT_EQ(plain(processor, ids::output), -3.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::age), 7.0f);
+
+    TessalyoxbloomAudioProcessor reopened;
+    loadState(reopened, saveState(processor));
+    EXPECT_FLOAT_EQ(plain(reopened, ids::output), -3.0f);
+    EXPECT_FLOAT_EQ(plain(reopened, ids::age), 7.0f);
+}

@@ -75,8 +75,14 @@ void SavedState::read(const void* data, int sizeInBytes)
 // A parameter that the loaded tree does not name keeps its current value. The framework would
 // give it a fresh child without a value, and so its default; name it here with its value. A
 // value that is not a number is unreadable too, and would reach the audio as NaN gains.
+// Only text names a parameter: a child whose id is anything else is dropped, because the
+// framework turns every child's id into text, and JUCE's text form of a NaN is undefined.
 void SavedState::repairParameterChildren(juce::ValueTree& tree) const
 {
+    for (auto i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild(i).hasProperty(idProperty) && !tree.getChild(i)[idProperty].isString())
+            tree.removeChild(i, nullptr);
+
     for (auto* parameter : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
