@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 using namespace oxbloom;
@@ -57,8 +58,10 @@ TEST(PictureDecoder, DamagedPngGivesNullImage)
 {
     // A small RGBA picture: header, one data chunk, end chunk.
     const auto png = embedded("pad_on_png");
-    const auto firstDataChunk =
-        static_cast<size_t>(std::search(png.begin(), png.end(), "IDAT", "IDAT" + 4) - png.begin());
+    constexpr std::string_view dataChunkType{ "IDAT" };
+    const auto firstDataChunk = static_cast<size_t>(
+        std::search(png.begin(), png.end(), dataChunkType.begin(), dataChunkType.end())
+        - png.begin());
 
     struct Case
     {
