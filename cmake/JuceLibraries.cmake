@@ -60,3 +60,21 @@ function(oxbloom_warn_on_own_sources target)
     set_source_files_properties(${own_sources} ${ARGN} TARGET_DIRECTORY ${target}
         PROPERTIES COMPILE_OPTIONS "${warnings}")
 endfunction()
+
+# Two of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:
+# - juce_audio_formats: JUCE's FLAC reader scales negative samples with a left shift, which C++17
+#   leaves undefined and GCC and clang define as the two's-complement shift (as C++20 does). The
+#   shift-base check would stop every FLAC read.
+# - juce_core: MemoryBlock compares two empty blocks with memcmp(nullptr, nullptr, 0). A saved
+#   state can hold such a pair (one property given twice, empty binary data both times), and the
+#   nonnull-attribute check would stop the state fuzzer on that call, which reads nothing.
+function(oxbloom_juce_sanitizer_exceptions target)
+    if(NOT OXBLOOM_SANITIZER MATCHES "undefined")
+        return()
+    endif()
+    get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    set_source_files_properties("${module_path}/juce_audio_formats/juce_audio_formats.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base")
+    set_source_files_properties("${module_path}/juce_core/juce_core.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=nonnull-attribute")
+endfunction()

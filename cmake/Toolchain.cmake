@@ -1,6 +1,6 @@
 # Portable code generation, the same on x86-64 and aarch64 (cmake/aarch64-linux-gnu.cmake is the
 # cross build's compiler), and optional sanitizers (address, undefined, address,undefined, thread,
-# fuzzer), applied to every target.
+# fuzzer, address,undefined,fuzzer; the last two need clang), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
@@ -50,6 +50,16 @@ elseif(OXBLOOM_SANITIZER STREQUAL "fuzzer")
     # Coverage for libFuzzer everywhere; only the fuzz targets link its main.
     add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
+elseif(OXBLOOM_SANITIZER STREQUAL "address,undefined,fuzzer")
+    # The address and undefined-behaviour build that also carries libFuzzer's coverage, so the
+    # test suite and the state fuzzer share one build (and one compile of JUCE) instead of two.
+    # clang's UBSan also checks that a call through a function pointer matches the callee's type
+    # exactly; GCC's has no such check. JUCE's LV2 host calls a plug-in's lv2ui_descriptor through
+    # a type that differs from its own only in a const, and its copies of serd and sord (C,
+    # compiled as C++) take callbacks with void* handles, so that check stays off.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
 elseif(OXBLOOM_SANITIZER STREQUAL "thread")
     add_compile_options(-fsanitize=thread)
     add_link_options(-fsanitize=thread)

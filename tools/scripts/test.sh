@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite; then runs the
 # in-process, editor and parallel-instance suites again under ThreadSanitizer, the whole suite
-# again under Address-, Leak- and UndefinedBehaviorSanitizer, the saved-state fuzzer for a fixed
-# number of executions, and the aarch64 cross build with its tests in qemu. Prints how long each
-# step took; exits non-zero on any failure.
+# again under Address-, Leak- and UndefinedBehaviorSanitizer together with the saved-state fuzzer
+# for a fixed number of executions, and the aarch64 cross build with its tests in qemu. Prints how
+# long each step took; exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -52,30 +52,22 @@ thread_sanitizer() {
 #    its test; the exit code 86 cannot pass for one of their own. The X libraries stay loaded so
 #    that LeakSanitizer can symbolise what they allocate; Xvfb, xwd and convert load them too,
 #    which changes nothing for them.
+#    The same build (clang's, which carries libFuzzer's coverage) runs the saved-state fuzzer for
+#    a fixed budget of executions from a corpus of real saved states.
 address_sanitizer() {
     local build="$root/build-asan"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DOXBLOOM_SANITIZER=address,undefined -DOXBLOOM_BUILD_WIDGETS=ON -DOXBLOOM_BUILD_BENCH=OFF \
-        -DOXBLOOM_FORMATS="VST3;LV2"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DOXBLOOM_SANITIZER=address,undefined,fuzzer -DOXBLOOM_BUILD_WIDGETS=ON \
+        -DOXBLOOM_BUILD_BENCH=OFF -DOXBLOOM_FORMATS="VST3;LV2"
     cmake --build "$build" -j "$jobs"
-    ASAN_OPTIONS="detect_leaks=1 verify_asan_link_order=0 exitcode=86" \
+    ASAN_OPTIONS="detect_leaks=1 exitcode=86" \
     LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
     LD_PRELOAD="$(oxbloom_x_libraries)" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 }
 
-# 4. Hostile saved state: libFuzzer (clang) for a fixed budget of executions.
-fuzzer() {
-    local build="$root/build-fuzz"
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DOXBLOOM_SANITIZER=fuzzer -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF \
-        -DOXBLOOM_FORMATS=VST3
-    cmake --build "$build" --target oxbloom_state_fuzzer -j "$jobs"
-    ctest --test-dir "$build" --output-on-failure --timeout 1200 -R '^state_fuzzer'
-}
-
-# 5. 64-bit ARM: the cross build, and in qemu the in-process suite (the engine against the
+# 4. 64-bit ARM: the cross build, and in qemu the in-process suite (the engine against the
 #    reference engine, the sound and state fixtures, parameters, state, concurrency), the LV2
 #    loaded by JUCE's LV2 hosting and its data, the modules' exports, and the arm64 .deb: unpacked,
 #    its renderer renders the demo through its VST3, and lintian is clean; its presets and LV2
@@ -101,7 +93,6 @@ oxbloom_use_ccache "$root"
 step release release
 step thread-sanitizer thread_sanitizer
 step address-sanitizer address_sanitizer
-step fuzzer fuzzer
 step arm64 arm64
 
 echo "=== all passed"
