@@ -38,6 +38,15 @@ int countChildren(const juce::ValueTree& tree, const juce::Identifier& type)
         n += child.hasType(type) ? 1 : 0;
     return n;
 }
+
+// Loads the tree into a processor set away from the defaults (output -3 dB, Age 7), so that a
+// parameter the load must leave alone shows it.
+void loadIntoEdited(TessalyoxbloomAudioProcessor& processor, const juce::ValueTree& tree)
+{
+    setPlain(processor, ids::output, -3.0f);
+    setPlain(processor, ids::age, 7.0f);
+    loadState(processor, serialise(tree));
+}
 } // namespace
 
 TEST(State, FreshSaveIsAParameterTreeWithOneParamPerParameterAndATrailingVariablesNode)
@@ -298,9 +307,7 @@ TEST(State, AValueThatIsNotANumberKeepsTheParameterAsItWas)
     tree.getChildWithProperty("id", "inputID").setProperty("value", 4.0, nullptr);
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, ids::output, -3.0f);
-    setPlain(processor, ids::age, 7.0f);
-    loadState(processor, serialise(tree));
+    loadIntoEdited(processor, tree);
 
     EXPECT_FLOAT_EQ(plain(processor, ids::output), -3.0f);
     EXPECT_FLOAT_EQ(plain(processor, ids::age), 7.0f);
@@ -325,9 +332,7 @@ TEST(State, AnIdThatIsNotTextNamesNoParameter)
     tree.getChildWithProperty("id", "driveID").setProperty("id", 1.0e300, nullptr);
 
     TessalyoxbloomAudioProcessor processor;
-    setPlain(processor, ids::output, -3.0f);
-    setPlain(processor, ids::age, 7.0f);
-    loadState(processor, serialise(tree));
+    loadIntoEdited(processor, tree);
 
     EXPECT_FLOAT_EQ(plain(processor, ids::output), -3.0f);
     EXPECT_FLOAT_EQ(plain(processor, ids::age), 7.0f);
