@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
 using namespace oxbloom::host;
 
 namespace
@@ -50,14 +54,32 @@ TEST(HostFactory, ReportsTheVendorAndTwoClassesWithOurIdentity)
     const auto plugCode = 0x4E6F7661u;
     EXPECT_EQ(manu, 0x4D616E75u);
 
+    // The bytes as the module stores them: on Windows the SDK lays an ID out as a COM GUID (the
+    // first word and the halves of the second little-endian), elsewhere as four big-endian words.
+    using Bytes = std::array<juce::uint8, 16>;
+#if JUCE_WINDOWS
+    const Bytes componentBytes{ 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA,
+                                0x4D, 0x61, 0x6E, 0x75, 0x4E, 0x6F, 0x76, 0x61 };
+    const Bytes controllerBytes{ 0x01, 0xEF, 0xCD, 0xAB, 0x34, 0x12, 0xCD, 0xAB,
+                                 0x4D, 0x61, 0x6E, 0x75, 0x4E, 0x6F, 0x76, 0x61 };
+#else
+    const Bytes componentBytes{ 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB,
+                                0x4D, 0x61, 0x6E, 0x75, 0x4E, 0x6F, 0x76, 0x61 };
+    const Bytes controllerBytes{ 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD,
+                                 0x4D, 0x61, 0x6E, 0x75, 0x4E, 0x6F, 0x76, 0x61 };
+#endif
+
     struct Expected
     {
         std::array<juce::uint32, 4> id;
+        Bytes bytes;
         const char* category;
     };
     const Expected expected[] = {
-        { { 0xABCDEF01u, 0x9182FAEBu, manu, plugCode }, "Audio Module Class" },
-        { { 0xABCDEF01u, 0x1234ABCDu, manu, plugCode }, "Component Controller Class" },
+        { { 0xABCDEF01u, 0x9182FAEBu, manu, plugCode }, componentBytes, "Audio Module Class" },
+        { { 0xABCDEF01u, 0x1234ABCDu, manu, plugCode },
+          controllerBytes,
+          "Component Controller Class" },
     };
 
     for (size_t i = 0; i < factory.classes.size(); ++i)
@@ -65,6 +87,7 @@ TEST(HostFactory, ReportsTheVendorAndTwoClassesWithOurIdentity)
         const auto& c = factory.classes[i];
         SCOPED_TRACE(c.category);
         EXPECT_EQ(c.classIdWords, expected[i].id);
+        EXPECT_EQ(c.classIdBytes, expected[i].bytes);
         EXPECT_EQ(c.category, expected[i].category);
         EXPECT_EQ(c.name, "Oxbloom");
         EXPECT_EQ(c.vendor, "Tessaly DSP");
@@ -81,6 +104,48 @@ TEST(HostFactory, ModuleFileIsNamedAfterTheProduct)
     EXPECT_EQ(bundle().getFileName(), "tessaly-oxbloom.vst3");
     EXPECT_TRUE(moduleBinaryOf(bundle()).existsAsFile());
 }
+
+#if JUCE_WINDOWS
+// What Explorer's properties and a host's plug-in list show of the DLL: its version resource.
+TEST(HostFactory, ModuleVersionResourceNamesTheCompanyProductAndVersion)
+{
+    const auto path = moduleBinaryOf(bundle()).getFullPathName();
+    DWORD handle = 0;
+    const auto size = GetFileVersionInfoSizeW(path.toWideCharPointer(), &handle);
+    ASSERT_GT(size, 0u) << "no version resource in " << path;
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.toWideCharPointer(), 0, size, info.data()));
+
+    struct Translation
+    {
+        WORD language, codePage;
+    };
+    Translation* translations = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translations), &length));
+    ASSERT_GE(length, sizeof(Translation));
+
+    const auto value = [&](const char* name)
+    {
+        const auto key = juce::String::formatted("\\StringFileInfo\\%04x%04x\\",
+                                                 translations->language, translations->codePage)
+                         + name;
+        wchar_t* text = nullptr;
+        UINT textLength = 0;
+        if (!VerQueryValueW(info.data(), key.toWideCharPointer(), reinterpret_cast<void**>(&text),
+                            &textLength))
+            return juce::String("(missing)");
+        return juce::String(text);
+    };
+
+    EXPECT_EQ(value("CompanyName"), "Tessaly DSP");
+    EXPECT_EQ(value("FileDescription"), "tessaly-oxbloom");
+    EXPECT_EQ(value("ProductName"), "tessaly-oxbloom");
+    EXPECT_EQ(value("FileVersion"), "1.3.1");
+    EXPECT_EQ(value("ProductVersion"), "1.3.1");
+}
+#endif
 
 TEST(HostScan, DescribesOneAudioEffect)
 {

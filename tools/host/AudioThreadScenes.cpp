@@ -3,7 +3,9 @@
 #include "PluginHost.h"
 #include "PluginState.h"
 
+#if !JUCE_WINDOWS
 #include <dlfcn.h>
+#endif
 
 #include <iostream>
 #include <thread>
@@ -12,9 +14,13 @@ namespace oxbloom::host
 {
 namespace
 {
-// The checker's entry points, when it is preloaded; scenes run unchecked without it.
+// The checker's entry points, when it is preloaded; scenes run unchecked without it (and always
+// on Windows, where nothing is preloaded).
 struct Checker
 {
+#if JUCE_WINDOWS
+    Checker() = default;
+#else
     Checker()
         : begin(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "oxbloom_audio_span_begin")))
         , end(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "oxbloom_audio_span_end")))
@@ -22,12 +28,16 @@ struct Checker
               dlsym(RTLD_DEFAULT, "oxbloom_audio_scene_check")))
     {
     }
+#endif
 
-    bool loaded() const { return begin != nullptr && end != nullptr && check != nullptr; }
+    bool loaded() const
+    {
+        return begin != nullptr && end != nullptr && check != nullptr;
+    }
 
-    void (*begin)();
-    void (*end)();
-    int (*check)(const char*);
+    void (*begin)() = nullptr;
+    void (*end)() = nullptr;
+    int (*check)(const char*) = nullptr;
 };
 
 class PlayingTransport : public juce::AudioPlayHead
@@ -238,6 +248,7 @@ private:
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& bundle,
                                                       const juce::File& preset, juce::String& error)
 {
+#if JUCE_PLUGINHOST_LV2
     if (bundle.hasFileExtension("lv2"))
     {
         juce::LV2PluginFormat format;
@@ -255,6 +266,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& bundle,
         }
         return format.createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
     }
+#else
+    juce::ignoreUnused(preset); // only an LV2 takes its presets' folder here
+#endif
     Host host;
     return host.load(bundle, 48000.0, 512, error);
 }

@@ -4,12 +4,13 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <cstring>
+
 namespace oxbloom::host
 {
 namespace
 {
 using GetFactoryFunction = Steinberg::IPluginFactory* (*)();
-using ModuleEntryFunction = bool (*)(void*);
 using ModuleExitFunction = bool (*)();
 
 juce::String fromChars(const char* text, size_t capacity)
@@ -23,13 +24,28 @@ juce::String fromChars(const char (&text)[N])
     return fromChars(text, N);
 }
 
-// Class IDs are 16 bytes; outside Windows the SDK stores each 32-bit word big-endian.
+// Class IDs are 16 bytes. Outside Windows the SDK stores each 32-bit word big-endian; on Windows
+// it lays them out as a COM GUID: the first word and the two halves of the second little-endian,
+// the last eight bytes in order.
 std::array<juce::uint32, 4> classIdWords(const Steinberg::TUID cid)
 {
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(cid);
     std::array<juce::uint32, 4> words{};
     for (size_t w = 0; w < words.size(); ++w)
-        words[w] = juce::ByteOrder::bigEndianInt(cid + 4 * w);
+        words[w] = juce::ByteOrder::bigEndianInt(bytes + 4 * w);
+#if JUCE_WINDOWS
+    words[0] = juce::ByteOrder::littleEndianInt(bytes);
+    words[1] = (static_cast<juce::uint32>(juce::ByteOrder::littleEndianShort(bytes + 4)) << 16)
+               | juce::ByteOrder::littleEndianShort(bytes + 6);
+#endif
     return words;
+}
+
+std::array<juce::uint8, 16> classIdBytes(const Steinberg::TUID cid)
+{
+    std::array<juce::uint8, 16> bytes{};
+    std::memcpy(bytes.data(), cid, bytes.size());
+    return bytes;
 }
 
 juce::String hexWord(juce::uint32 word)
@@ -47,10 +63,35 @@ juce::String describeLayout(const juce::AudioProcessor::BusesLayout& layout)
 }
 
 // VST3 bundles keep one module per machine, in a folder named after it.
-#if defined(__aarch64__)
+#if JUCE_WINDOWS
+constexpr auto machineFolder = "x86_64-win";
+constexpr auto moduleExtension = ".vst3";
+#elif defined(__aarch64__)
 constexpr auto machineFolder = "aarch64-linux";
+constexpr auto moduleExtension = ".so";
 #else
 constexpr auto machineFolder = "x86_64-linux";
+constexpr auto moduleExtension = ".so";
+#endif
+
+// The module's own set-up and shutdown, which a host calls around everything else: on Windows
+// InitDll() and ExitDll(), elsewhere ModuleEntry(handle) and ModuleExit().
+#if JUCE_WINDOWS
+using ModuleEntryFunction = bool (*)();
+constexpr auto moduleEntryName = "InitDll";
+constexpr auto moduleExitName = "ExitDll";
+bool enterModule(ModuleEntryFunction entry, juce::DynamicLibrary&)
+{
+    return entry();
+}
+#else
+using ModuleEntryFunction = bool (*)(void*);
+constexpr auto moduleEntryName = "ModuleEntry";
+constexpr auto moduleExitName = "ModuleExit";
+bool enterModule(ModuleEntryFunction entry, juce::DynamicLibrary& library)
+{
+    return entry(library.getNativeHandle());
+}
 #endif
 } // namespace
 
@@ -61,7 +102,7 @@ juce::File moduleBinaryOf(const juce::File& bundle)
 
     return bundle.getChildFile("Contents")
         .getChildFile(machineFolder)
-        .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+        .getChildFile(bundle.getFileNameWithoutExtension() + moduleExtension);
 }
 
 bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& error)
@@ -75,19 +116,20 @@ bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& erro
         return false;
     }
 
-    auto entry = reinterpret_cast<ModuleEntryFunction>(library.getFunction("ModuleEntry"));
-    auto exit = reinterpret_cast<ModuleExitFunction>(library.getFunction("ModuleExit"));
+    auto entry = reinterpret_cast<ModuleEntryFunction>(library.getFunction(moduleEntryName));
+    auto exit = reinterpret_cast<ModuleExitFunction>(library.getFunction(moduleExitName));
     auto getFactory = reinterpret_cast<GetFactoryFunction>(library.getFunction("GetPluginFactory"));
 
     if (entry == nullptr || exit == nullptr || getFactory == nullptr)
     {
-        error = "module does not export ModuleEntry, ModuleExit and GetPluginFactory";
+        error = juce::String("module does not export ") + moduleEntryName + ", " + moduleExitName
+                + " and GetPluginFactory";
         return false;
     }
 
-    if (!entry(library.getNativeHandle()))
+    if (!enterModule(entry, library))
     {
-        error = "ModuleEntry failed";
+        error = juce::String(moduleEntryName) + " failed";
         return false;
     }
 
@@ -124,6 +166,7 @@ bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& erro
             Steinberg::PClassInfo2 raw;
             factory2->getClassInfo2(i, &raw);
             classInfo.classIdWords = classIdWords(raw.cid);
+            classInfo.classIdBytes = classIdBytes(raw.cid);
             classInfo.cardinality = raw.cardinality;
             classInfo.category = fromChars(raw.category);
             classInfo.name = fromChars(raw.name);
@@ -138,6 +181,7 @@ bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& erro
             Steinberg::PClassInfo raw;
             factory->getClassInfo(i, &raw);
             classInfo.classIdWords = classIdWords(raw.cid);
+            classInfo.classIdBytes = classIdBytes(raw.cid);
             classInfo.cardinality = raw.cardinality;
             classInfo.category = fromChars(raw.category);
             classInfo.name = fromChars(raw.name);
@@ -164,7 +208,12 @@ bool Host::describe(const juce::File& bundle, juce::PluginDescription& descripti
 {
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat format;
+    // JUCE's Windows hosting finds nothing in a bundle folder; it takes the module inside.
+#if JUCE_WINDOWS
+    format.findAllTypesForFile(found, moduleBinaryOf(bundle).getFullPathName());
+#else
     format.findAllTypesForFile(found, bundle.getFullPathName());
+#endif
 
     if (found.isEmpty())
     {
@@ -306,6 +355,9 @@ juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
                << "    id";
         for (auto word : c.classIdWords)
             report << " " << hexWord(word);
+        report << "\n    bytes";
+        for (auto byte : c.classIdBytes)
+            report << " " << juce::String::toHexString(byte).paddedLeft('0', 2).toUpperCase();
         report << "\n";
     }
 

@@ -13,6 +13,7 @@ namespace oxbloom::host
 struct ClassInfo
 {
     std::array<juce::uint32, 4> classIdWords{};
+    std::array<juce::uint8, 16> classIdBytes{}; // as the module stores them (laid out per platform)
     juce::int32 cardinality = 0;
     juce::String category;
     juce::String name;
@@ -33,8 +34,8 @@ struct FactoryInfo
     bool factoryIsShared = false; // two calls of GetPluginFactory gave the same object
 };
 
-// The shared object inside a bundle for this machine (Contents/x86_64-linux/NAME.so or
-// Contents/aarch64-linux/NAME.so), or the path itself.
+// The module inside a bundle for this machine (Contents/x86_64-linux/NAME.so,
+// Contents/aarch64-linux/NAME.so or Contents/x86_64-win/NAME.vst3), or the path itself.
 juce::File moduleBinaryOf(const juce::File& bundle);
 
 // Reads the factory and class information straight from the module's VST3 entry points.
