@@ -11,7 +11,9 @@ target_compile_definitions(oxbloom_juce_options INTERFACE
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # MinGW-w64 has no DirectWrite, so JUCE draws text through GDI there.
+    $<$<PLATFORM_ID:Windows>:JUCE_USE_DIRECTWRITE=0>)
 target_link_libraries(oxbloom_juce_options INTERFACE juce::juce_recommended_config_flags)
 
 # The plug-in reads no audio files and hosts nothing.
@@ -21,12 +23,13 @@ target_compile_definitions(oxbloom_juce_plugin_options INTERFACE
     JUCE_USE_FLAC=0
     JUCE_VST3_CAN_REPLACE_VST2=0)
 
-# The tools host VST3 and LV2 plug-ins, read and write FLAC, and run as applications.
+# The tools host VST3 and LV2 plug-ins, read and write FLAC, and run as applications. On Windows,
+# where Oxbloom ships as a VST3 only, they host just that.
 add_library(oxbloom_juce_tool_options INTERFACE)
 target_link_libraries(oxbloom_juce_tool_options INTERFACE oxbloom_juce_options)
 target_compile_definitions(oxbloom_juce_tool_options INTERFACE
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_LV2=$<NOT:$<PLATFORM_ID:Windows>>
     JUCE_USE_FLAC=1
     JUCE_STANDALONE_APPLICATION=1)
 

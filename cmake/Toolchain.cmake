@@ -1,5 +1,6 @@
-# Portable code generation, the same on x86-64 and aarch64 (cmake/aarch64-linux-gnu.cmake is the
-# cross build's compiler), and optional sanitizers (address, undefined, address,undefined, thread,
+# Portable code generation, the same on x86-64 and aarch64 Linux and on Windows x64
+# (cmake/aarch64-linux-gnu.cmake and cmake/x86_64-w64-mingw32.cmake are the cross builds'
+# compilers), and optional sanitizers (address, undefined, address,undefined, thread,
 # fuzzer, address,undefined,fuzzer; the last two need clang), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
@@ -24,8 +25,9 @@ function(oxbloom_slim_release_module target)
 endfunction()
 
 # Release binaries carry the hardening Debian builds with: checked libc calls, and a relocation
-# table that is fully bound at load time and then read-only.
-if(OXBLOOM_SANITIZER STREQUAL "")
+# table that is fully bound at load time and then read-only. (Windows binaries have neither; the
+# MinGW-w64 linker marks them for address-space randomisation and no-execute data by default.)
+if(OXBLOOM_SANITIZER STREQUAL "" AND NOT WIN32)
     add_compile_definitions("$<$<CONFIG:Release>:_FORTIFY_SOURCE=2>")
     add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
 endif()

@@ -23,14 +23,25 @@ constexpr int exitUsage = 2;
 constexpr int exitInterrupted = 130;
 
 // Installed as /usr/bin/oxbloom-render, the renderer uses the VST3 installed beside it in
-// /usr/lib/vst3; run from a build folder, the bundle that build made.
+// /usr/lib/vst3. On Windows it uses the bundle in its own folder (the zip's layout), else the one
+// the installer puts in the common VST3 folder. Run from a build folder, the bundle that build
+// made.
 juce::File defaultPlugin()
 {
-    const auto installed = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getSiblingFile("lib")
-                               .getChildFile("vst3/tessaly-oxbloom.vst3");
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+#if JUCE_WINDOWS
+    const auto commonFiles = juce::File(juce::SystemStats::getEnvironmentVariable(
+        "CommonProgramFiles", "C:\\Program Files\\Common Files"));
+    for (const auto& installed : { folder.getChildFile("tessaly-oxbloom.vst3"),
+                                   commonFiles.getChildFile("VST3\\tessaly-oxbloom.vst3") })
+        if (installed.isDirectory())
+            return installed;
+    return juce::File(OXBLOOM_DEFAULT_PLUGIN);
+#else
+    const auto installed = folder.getSiblingFile("lib").getChildFile("vst3/tessaly-oxbloom.vst3");
     return installed.isDirectory() ? installed : juce::File(OXBLOOM_DEFAULT_PLUGIN);
+#endif
 }
 
 juce::String describeChannels(int numChannels)

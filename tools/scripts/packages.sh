@@ -25,6 +25,14 @@ OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-
     libxcursor-dev:arm64 libxext-dev:arm64 libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64
     libsndfile1-dev:arm64 libgtest-dev:arm64)
 
+# The Windows x64 cross build (tools/scripts/build-windows.sh): Debian's MinGW-w64 with posix
+# threads, nasm for libjpeg-turbo's SIMD, Wine and an X server to run and test what it builds,
+# NSIS for the installer, and GoogleTest's sources. tools/scripts/build-windows-deps.sh builds the
+# static libraries from Debian's source packages.
+OXBLOOM_WINDOWS_PACKAGES=(googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 mingw-w64-tools nasm wine wine64 xvfb xauth nsis dpkg-dev
+    autoconf automake libtool xz-utils)
+
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
