@@ -218,10 +218,13 @@ inline juce::File soundFixtureFolder()
 }
 
 // The machine this build renders for. glibc's atanf rounds some inputs differently on x86-64
-// and aarch64, so each machine's output is pinned by digests of its own.
+// and aarch64, and Windows has a maths library of its own, so each machine's output is pinned by
+// digests of its own.
 inline std::string soundMachine()
 {
-#if defined(__x86_64__)
+#if defined(_WIN32) && defined(__x86_64__)
+    return "x86_64-windows";
+#elif defined(__x86_64__)
     return "x86_64";
 #elif defined(__aarch64__)
     return "aarch64";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates tests/fixtures/ (the pinned sound digests and reference samples, the raw saved
 # states and the renderer's VST3 preset) from the code as it is now, then the aarch64 digests
-# (sound/digests-aarch64.txt) from the aarch64 cross build, run in qemu; that step prints how far
-# each case's aarch64 sound is from the x86-64 one. Only for a deliberate change of sound or
+# (sound/digests-aarch64.txt) from the aarch64 cross build, run in qemu, and the Windows digests
+# (sound/digests-x86_64-windows.txt) from the Windows cross build, run under Wine; those steps
+# print how far each case's sound there is from the x86-64 Linux one. Only for a deliberate change of sound or
 # saved state: raise the version and say what changed in CHANGELOG.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -18,4 +19,7 @@ cmake --build "$build" --target oxbloom_write_fixtures oxbloom-render -j "$(npro
 
 "$root/tools/scripts/build-arm64.sh" oxbloom_write_fixtures
 qemu-aarch64 -L / "$root/build-arm64/tests/oxbloom_write_fixtures" --sound-only
+
+"$root/tools/scripts/build-windows.sh" oxbloom_write_fixtures
+"$root/cmake/wine-run.sh" "$root/build-windows/tests/oxbloom_write_fixtures.exe" --sound-only
 git -C "$root" status --short -- tests/fixtures
