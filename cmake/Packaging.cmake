@@ -3,6 +3,13 @@
 # the same tree, laid out as a Linux distribution installs plug-ins (prefix /usr). Only
 # unsanitized builds package.
 
+# Windows has an installer and a zip of its own instead (cmake/WindowsPackaging.cmake).
+if(WIN32)
+    set(OXBLOOM_VST3_MACHINE_FOLDER x86_64-win)
+    include(WindowsPackaging)
+    return()
+endif()
+
 # Debian's name for the machine the build is for, and the VST3 bundle's folder for it.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     set(OXBLOOM_DEB_ARCHITECTURE arm64)
