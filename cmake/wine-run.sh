@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, for a build tree cross-built with x86_64-w64-mingw32.cmake:
 # the Wine prefix is the build tree's own (OXBLOOM_WINEPREFIX, else wine/ beside the program's
-# build tree), Wine's own messages are off, and a program that opens a window gets an X server.
+# build tree), Wine's own messages are off, it writes no menu entries into the home folder, and a
+# program that opens a window gets an X server.
 #   wine-run.sh PROGRAM.exe [ARGUMENT...]
+#   wine-run.sh --session PREFIX COMMAND...   runs COMMAND (a build, a test run) with one X server
+#                                             for every Windows program it starts, and lets Wine
+#                                             in PREFIX end before that server does
 set -euo pipefail
+screen="1920x1080x24"
+if [ "${1:-}" = --session ]; then
+    export OXBLOOM_WINEPREFIX="$2"
+    shift 2
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a -s "-screen 0 $screen" "$0" --session "$OXBLOOM_WINEPREFIX" "$@"
+    fi
+    status=0
+    "$@" || status=$?
+    WINEPREFIX="$OXBLOOM_WINEPREFIX" wineserver --wait 2>/dev/null || true
+    exit $status
+fi
+
 program="$1"
 shift
 if [ -z "${OXBLOOM_WINEPREFIX:-}" ]; then
@@ -13,10 +30,10 @@ if [ -z "${OXBLOOM_WINEPREFIX:-}" ]; then
     [ -f "$tree/CMakeCache.txt" ] || { echo "wine-run.sh: no build tree above $program" >&2; exit 2; }
     OXBLOOM_WINEPREFIX="$tree/wine"
 fi
-export WINEPREFIX="$OXBLOOM_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-export WINEARCH=win64
+export WINEPREFIX="$OXBLOOM_WINEPREFIX" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # First use: create the prefix once, under a lock, so tests that start together share it.
+    # First use: create the prefix once, under a lock, so programs that start together share it.
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
     flock 9
@@ -32,8 +49,7 @@ for arg in "$@"; do
     fi
     args+=("$arg")
 done
-set -- "${args[@]}"
-if [ -z "${DISPLAY:-}" ] && [ -z "${OXBLOOM_WINE_NO_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" wine "$program" "$@"
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 $screen" wine "$program" "${args[@]}"
 fi
-exec wine "$program" "$@"
+exec wine "$program" "${args[@]}"

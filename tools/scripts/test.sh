@@ -2,8 +2,9 @@
 # Installs what the tests need, builds everything and runs the whole suite; then runs the
 # in-process, editor and parallel-instance suites again under ThreadSanitizer, the whole suite
 # again under Address-, Leak- and UndefinedBehaviorSanitizer together with the saved-state fuzzer
-# for a fixed number of executions, and the aarch64 cross build with its tests in qemu. Prints how
-# long each step took; exits non-zero on any failure.
+# for a fixed number of executions, the aarch64 cross build with its tests in qemu, and the
+# Windows x64 cross build with its tests under Wine. Prints how long each step took; exits
+# non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -21,7 +22,7 @@ step() {
 install_packages() {
     oxbloom_add_arm64_architecture
     oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[@]}" \
-        "${OXBLOOM_ARM64_PACKAGES[@]}"
+        "${OXBLOOM_ARM64_PACKAGES[@]}" "${OXBLOOM_WINDOWS_PACKAGES[@]}"
 }
 
 # 1. Everything, in Release.
@@ -88,12 +89,28 @@ arm64() {
     echo "the aarch64 build's presets and LV2 data are those of the x86-64 build"
 }
 
+# 5. Windows x64: the MinGW-w64 cross build, and under Wine the in-process suite (the engine
+#    against the reference engine, the Windows sound digests, the state fixtures, parameters,
+#    state), the host tests through the Windows VST3 (class-ID bytes, version resource), the host
+#    tool's scenes, the renderer's demo, states exchanged both ways with the release step's Linux
+#    build, the binaries' exports and imports, and the installer and zip. Its presets must equal
+#    the release step's byte for byte.
+windows() {
+    local build="$root/build-windows"
+    OXBLOOM_LINUX_BUILD="$root/build-tests" "$root/tools/scripts/build-windows.sh"
+    "$root/cmake/wine-run.sh" --session "$build/wine" \
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
+    diff -r "$root/build-tests/presets/vst3" "$build/presets/vst3"
+    echo "the Windows build's presets are those of the Linux build"
+}
+
 step packages install_packages
 oxbloom_use_ccache "$root"
 step release release
 step thread-sanitizer thread_sanitizer
 step address-sanitizer address_sanitizer
 step arm64 arm64
+step windows windows
 
 echo "=== all passed"
 printf '%s\n' "${timings[@]}"
