@@ -10,7 +10,8 @@
 set -euo pipefail
 screen="1920x1080x24"
 if [ "${1:-}" = --session ]; then
-    export OXBLOOM_WINEPREFIX="$2"
+    OXBLOOM_WINEPREFIX="$(realpath -m "$2")"
+    export OXBLOOM_WINEPREFIX
     shift 2
     if [ -z "${DISPLAY:-}" ]; then
         exec xvfb-run -a -s "-screen 0 $screen" "$0" --session "$OXBLOOM_WINEPREFIX" "$@"

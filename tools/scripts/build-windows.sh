@@ -21,7 +21,8 @@ deps="${OXBLOOM_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaly-oxbloom/mi
 "$root/tools/scripts/build-windows-deps.sh" "$deps"
 
 build="$root/build-windows"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+# pkg-config is asked again on every run: rebuilt libraries may link differently.
+cmake -S "$root" -B "$build" -U '__pkg_config_checked_*' -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DOXBLOOM_WINDOWS_DEPS="$deps" \
     -DOXBLOOM_FORMATS="VST3;Standalone" -DOXBLOOM_BUILD_WIDGETS=OFF -DOXBLOOM_BUILD_BENCH=OFF \
     -DOXBLOOM_LINUX_BUILD="${OXBLOOM_LINUX_BUILD:-}"
@@ -34,5 +35,5 @@ fi
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 module="$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/x86_64-win/tessaly-oxbloom.vst3"
 if [ -f "$module" ]; then
-    echo "$module: $(x86_64-w64-mingw32-objdump -f "$module" | sed -n 's/^architecture: *//p')"
+    echo "$module: $(x86_64-w64-mingw32-objdump -f "$module" | sed -n 's/^architecture: *\([^,]*\).*/\1/p')"
 fi

@@ -30,8 +30,7 @@ OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-
 # NSIS for the installer, and GoogleTest's sources. tools/scripts/build-windows-deps.sh builds the
 # static libraries from Debian's source packages.
 OXBLOOM_WINDOWS_PACKAGES=(googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 mingw-w64-tools nasm wine wine64 xvfb xauth nsis dpkg-dev
-    autoconf automake libtool xz-utils)
+    binutils-mingw-w64-x86-64 nasm bzip2 xz-utils wine wine64 xvfb xauth nsis unzip)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
