@@ -1,5 +1,6 @@
 // Audio files in and out. Inputs are read through libsndfile: WAV (with WAVE_FORMAT_EXTENSIBLE,
-// RF64 and W64), AIFF and AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3. Outputs are written
+// RF64 and W64), AIFF and AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3 (not on Windows, whose
+// libsndfile is built without it). Outputs are written
 // through JUCE's WAV, AIFF and FLAC writers. The signal a render reads from is an input file or
 // a buffer held in memory (the built-in demo).
 #pragma once

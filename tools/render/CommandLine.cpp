@@ -6,6 +6,14 @@
 
 namespace oxbloom::render
 {
+// The Windows build's libsndfile is built without MP3 (tools/scripts/build-windows-deps.sh).
+#if JUCE_WINDOWS
+#define OXBLOOM_COMPRESSED_INPUTS "Ogg Vorbis and Opus"
+#else
+#define OXBLOOM_COMPRESSED_INPUTS "Ogg Vorbis, Opus and MP3"
+#endif
+
+// clang-format off
 const char* const usageText = R"(Usage:
   oxbloom-render [OPTIONS] IN OUT        render IN through Oxbloom into OUT
   oxbloom-render [OPTIONS] IN... --out-dir DIR
@@ -23,9 +31,9 @@ const char* const usageText = R"(Usage:
                                          draw both files' waveforms and spectrograms side by side
 
 Inputs are any file libsndfile reads: WAV (also RF64, W64 and WAVE_FORMAT_EXTENSIBLE), AIFF and
-AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3, mono or stereo. Outputs are WAV, AIFF or FLAC, by
+AIFF-C, FLAC, CAF, )" OXBLOOM_COMPRESSED_INPUTS R"(, mono or stereo. Outputs are WAV, AIFF or FLAC, by
 the name's extension (.wav, .aiff/.aif, .flac); they keep the input's rate, channels and (where
-the format allows) bit depth, 24 bits for Ogg, Opus and MP3 inputs.
+the format allows) bit depth, 24 bits for )" OXBLOOM_COMPRESSED_INPUTS R"( inputs.
 
 Options:
   --preset NAME       start from a factory preset (see --list-presets; any letter case)
@@ -47,6 +55,7 @@ Options:
 The output is written under a temporary name in its folder and renamed when complete; the
 input is never overwritten.
 )";
+// clang-format on
 
 namespace
 {

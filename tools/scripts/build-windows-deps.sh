@@ -126,18 +126,18 @@ correct_file() {
     printf '%s\n' "${content/"$old"/"$new"}" >"$file"
 }
 
-# Configures source folder $1 with CMake for Windows, static and -O2, with the extra options
-# that follow, then builds it and installs it into the prefix.
+# Configures source folder $1 with CMake for Windows, static and -O2, with the options after
+# $2, builds target $2 (all: everything) and installs it into the prefix.
 cmake_build() {
-    local dir=$1 build
-    shift
+    local dir=$1 target=$2 build
+    shift 2
     build="$scratch/build/$(basename "$dir")"
     # LIBDIR typed as a path: untyped, libjpeg-turbo makes it absolute from the current folder.
     cmake -S "$dir" -B "$build" -G "Unix Makefiles" --toolchain "$scratch/mingw-w64.cmake" \
         "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR:PATH=lib -DBUILD_SHARED_LIBS=OFF \
         -DBUILD_TESTING=OFF "$@"
-    cmake --build "$build" -j "$jobs"
+    cmake --build "$build" -j "$jobs" --target "$target"
     cmake --install "$build"
     if grep -v "^$prefix/" "$build/install_manifest.txt"; then
         die "$(basename "$dir") installed the files above outside $prefix"
@@ -153,13 +153,13 @@ build_zlib() {
 }
 
 build_libpng() {
-    cmake_build "${src[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
+    cmake_build "${src[libpng1.6]}" all -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
         -DPNG_TESTS=OFF
 }
 
 build_libjpeg_turbo() {
     local dir="${src[libjpeg-turbo]}"
-    cmake_build "$dir" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    cmake_build "$dir" all -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
         -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
     # JUCE defines JPEG_INTERNALS, so jpeglib.h includes jpegint.h, which libjpeg-turbo does not
     # install (Debian's libjpeg62-turbo-dev adds it).
@@ -177,13 +177,14 @@ typedef unsigned char boolean;'
 }
 
 build_libogg() {
-    cmake_build "${src[libogg]}" -DINSTALL_DOCS=OFF
+    cmake_build "${src[libogg]}" all -DINSTALL_DOCS=OFF
 }
 
 build_flac() {
+    # libFLAC alone: the build also makes helper libraries for the programs and a benchmark.
     # No stack protector or FORTIFY_SOURCE: on MinGW they need libssp, which flac.pc does not
     # name.
-    cmake_build "${src[flac]}" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    cmake_build "${src[flac]}" FLAC -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
         -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF \
         -DWITH_FORTIFY_SOURCE=OFF -DWITH_OGG=ON
     # A static libFLAC needs FLAC__NO_DLL in its users, or the headers declare DLL imports.
@@ -193,7 +194,7 @@ build_flac() {
 }
 
 build_libvorbis() {
-    cmake_build "${src[libvorbis]}"
+    cmake_build "${src[libvorbis]}" all
 }
 
 build_opus() {
@@ -211,7 +212,7 @@ build_opus() {
 build_libsndfile() {
     # libsndfile finds the codec libraries through its own CMake find modules, which leave out
     # FLAC__NO_DLL: without it, FLAC's headers declare DLL imports.
-    cmake_build "${src[libsndfile]}" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    cmake_build "${src[libsndfile]}" all -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
         -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
         -DCMAKE_C_FLAGS=-DFLAC__NO_DLL -DCMAKE_DISABLE_FIND_PACKAGE_Speex=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON
