@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows x64 build links, as static MinGW-w64 libraries (.a only: no
-# DLLs, no import libraries), from Debian's own source packages, into PREFIX: include/, lib/,
-# lib/pkgconfig/ and lib/cmake/. zlib, libpng and libjpeg-turbo serve JUCE's image loaders;
+# DLLs, no import libraries), from Debian's own source packages with Debian's patches, into
+# PREFIX: include/, lib/, lib/pkgconfig/ and lib/cmake/. zlib, libpng and libjpeg-turbo serve JUCE's image loaders;
 # libsndfile, with FLAC, Ogg Vorbis and Opus through libogg, libFLAC, libvorbis and opus, serves
 # the renderer. Not MP3: libsndfile's MPEG support would add mpg123 and lame, some 95 s more of
 # a build from scratch on two cores.
@@ -25,7 +25,7 @@ sources=(zlib libpng1.6 libjpeg-turbo libogg flac libvorbis opus libsndfile)
 # What this script runs: the cross compilers and binutils, the build tools, and the
 # decompressors for the upstream tarballs (.tar.gz, .tar.bz2, .tar.xz).
 packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    cmake make nasm pkg-config ccache bzip2 xz-utils)
+    cmake make nasm pkg-config ccache bzip2 xz-utils patch)
 
 die() {
     echo "build-windows-deps: $*" >&2
@@ -82,36 +82,62 @@ source_versions() {
     printf '%s\n' "${sorted[@]}"
 }
 
-# Downloads source package $1 and unpacks its upstream tarball (.orig.tar.*) into src[$1].
-# Only the upstream tarball is used, with nothing applied from debian/, so a missing .dsc,
-# Debian tarball or signature (the archive has lacked a security update's .dsc before) only
-# matters when the upstream tarball is missing too: then the next older version is tried.
+# Downloads source package $1, unpacks its upstream tarball (.orig.tar.*) into src[$1] and
+# applies Debian's patches (debian/patches/series: security fixes among them) from its Debian
+# tarball, as Debian's own build does; nothing else from debian/ is used, and no .dsc: the
+# archive has lacked a security update's .dsc and Debian tarball before. The newest version whose
+# upstream and Debian tarballs are both there is used; if none has both, the newest upstream
+# tarball alone, with a warning.
 declare -A src used
 fetch_source() {
-    local pkg=$1 version upstream orig ext dir
+    local pkg=$1 version upstream orig debian ext dir fallback=
     for version in $(source_versions "$pkg"); do
         upstream="${version#*:}"
-        upstream="${upstream%-*}"
-        dir="$scratch/downloads/$pkg"
+        dir="$scratch/downloads/$pkg/$upstream"
         mkdir -p "$dir"
         (cd "$dir" && apt-get source --download-only --only-source "$pkg=$version") \
             >"$scratch/logs/download-$pkg.log" 2>&1 ||
-            echo "apt-get source $pkg=$version failed (see $scratch/logs/download-$pkg.log); looking for its upstream tarball"
-        orig=
+            echo "apt-get source $pkg=$version failed (see $scratch/logs/download-$pkg.log); looking for its tarballs"
+        orig='' debian=''
         for ext in xz bz2 gz; do
-            [ -f "$dir/${pkg}_$upstream.orig.tar.$ext" ] && orig="$dir/${pkg}_$upstream.orig.tar.$ext"
+            [ -f "$dir/${pkg}_${upstream%-*}.orig.tar.$ext" ] && orig="$dir/${pkg}_${upstream%-*}.orig.tar.$ext"
+            [ -f "$dir/${pkg}_$upstream.debian.tar.$ext" ] && debian="$dir/${pkg}_$upstream.debian.tar.$ext"
         done
-        if [ -n "$orig" ]; then
-            src[$pkg]="$scratch/src/$pkg"
-            used[$pkg]="$version $(basename "$orig")"
-            mkdir -p "${src[$pkg]}"
-            tar -xf "$orig" -C "${src[$pkg]}" --strip-components=1
-            echo "$pkg: ${used[$pkg]}"
+        if [ -n "$orig" ] && [ -n "$debian" ]; then
+            unpack_source "$pkg" "$version" "$orig" "$debian"
             return
         fi
-        echo "$pkg $version: the archive has no upstream tarball for it"
+        [ -n "$orig" ] && [ -z "$fallback" ] && fallback="$version $orig"
+        echo "$pkg $version: the archive lacks its upstream or Debian tarball"
     done
-    die "no version of $pkg could be downloaded"
+    [ -n "$fallback" ] || die "no version of $pkg could be downloaded"
+    echo "WARNING: $pkg is built from its upstream tarball alone, without Debian's patches"
+    # shellcheck disable=SC2086 # version and tarball path
+    unpack_source "$pkg" $fallback ""
+}
+
+# unpack_source PKG VERSION ORIG DEBIAN: DEBIAN may be empty.
+unpack_source() {
+    local pkg=$1 version=$2 orig=$3 debian=$4 patches name level
+    src[$pkg]="$scratch/src/$pkg"
+    used[$pkg]="$version $(basename "$orig")"
+    mkdir -p "${src[$pkg]}"
+    tar -xf "$orig" -C "${src[$pkg]}" --strip-components=1
+    if [ -n "$debian" ]; then
+        patches="$scratch/src/$pkg.debian"
+        mkdir -p "$patches"
+        tar -xf "$debian" -C "$patches"
+        if [ -f "$patches/debian/patches/series" ]; then
+            # Each line names a patch, with its strip level when it is not -p1.
+            while read -r name level; do
+                [ -z "$name" ] || [[ $name == \#* ]] && continue
+                patch -d "${src[$pkg]}" --quiet --forward "${level:--p1}" \
+                    <"$patches/debian/patches/$name" || die "$pkg: Debian's $name does not apply"
+            done <"$patches/debian/patches/series"
+            used[$pkg]+=" with $(grep -cv '^\s*\(#\|$\)' "$patches/debian/patches/series") Debian patches"
+        fi
+    fi
+    echo "$pkg: ${used[$pkg]}"
 }
 
 # Replaces the exact text $2 with $3 in file $1. Fails naming the file and the text when the
