@@ -7,8 +7,25 @@
 #   wine-run.sh --session PREFIX COMMAND...   runs COMMAND (a build, a test run) with one X server
 #                                             for every Windows program it starts, and lets Wine
 #                                             in PREFIX end before that server does
+#   wine-run.sh --prepare PREFIX              creates the Wine prefix PREFIX if it is not there
 set -euo pipefail
 screen="1920x1080x24"
+
+# Creates $WINEPREFIX on first use, once, under a lock, so programs that start together share it.
+prepare_prefix() {
+    [ -f "$WINEPREFIX/system.reg" ] && return
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1 && wineserver --wait; }
+    flock -u 9
+}
+
+if [ "${1:-}" = --prepare ]; then
+    WINEPREFIX="$(realpath -m "$2")" WINEDEBUG=-all WINEARCH=win64 \
+        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=" prepare_prefix
+    exit 0
+fi
 if [ "${1:-}" = --session ]; then
     OXBLOOM_WINEPREFIX="$(realpath -m "$2")"
     export OXBLOOM_WINEPREFIX
@@ -33,14 +50,7 @@ if [ -z "${OXBLOOM_WINEPREFIX:-}" ]; then
 fi
 export WINEPREFIX="$OXBLOOM_WINEPREFIX" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # First use: create the prefix once, under a lock, so programs that start together share it.
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    exec 9>"$WINEPREFIX.lock"
-    flock 9
-    [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1 && wineserver --wait; }
-    flock -u 9
-fi
+prepare_prefix
 # Arguments that are absolute paths of this machine reach the program in Windows form, on the
 # drive Wine maps to / (Z:), as a Windows user would type them.
 args=()

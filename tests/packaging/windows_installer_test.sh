@@ -17,14 +17,8 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # Under the same lock as cmake/wine-run.sh, which may share the prefix.
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    exec 9>"$WINEPREFIX.lock"
-    flock 9
-    [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init > /dev/null 2>&1 && wineserver --wait; }
-    flock -u 9
-fi
+# The Wine runner creates the prefix, as it does for every Windows program of the build.
+"$(dirname "${BASH_SOURCE[0]}")/../../cmake/wine-run.sh" --prepare "$WINEPREFIX"
 
 drive_c="$WINEPREFIX/drive_c"
 bundle="Program Files/Common Files/VST3/tessaly-oxbloom.vst3"
