@@ -1,14 +1,11 @@
 #include "editor/PictureDecoder.h"
 
+#include "editor/PlainPngReader.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
-#include <optional>
-
-#if JUCE_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace oxbloom
 {
@@ -78,6 +75,9 @@ bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t li
 
     for (png_uint_32 y = 0; y < height; ++y)
     {
+        if (y % 512 == 0 && juce::Thread::currentThreadShouldExit())
+            return false;
+
         auto* line = firstLine + lineStride * y;
         png_read_row(png, line, nullptr);
 
@@ -93,19 +93,6 @@ bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t li
     return true;
 }
 
-// Large pictures are written once, front to back: asking for huge pages halves the cost of
-// faulting their memory in, and the software renderer reads them with fewer TLB misses.
-void adviseHugePages([[maybe_unused]] juce::uint8* data, [[maybe_unused]] size_t size)
-{
-#if JUCE_LINUX && defined(MADV_HUGEPAGE)
-    constexpr size_t hugePage = 2 * 1024 * 1024;
-    const auto begin = (reinterpret_cast<size_t>(data) + hugePage - 1) & ~(hugePage - 1);
-    const auto end = (reinterpret_cast<size_t>(data) + size) & ~(hugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 // 8-bit RGB or RGBA, not interlaced, no transparency chunk, at most 64 M pixels: what the
 // editor's pictures are.
 bool isPlain(const Header& header)
@@ -114,20 +101,19 @@ bool isPlain(const Header& header)
     const bool rgba = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
     const auto pixels = static_cast<juce::uint64>(header.width) * header.height;
     return (rgb || rgba) && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE
-           && header.width > 0 && header.width <= 0x4000 && pixels > 0 && pixels <= (1u << 26);
+           && header.width > 0 && header.width <= plainPngMaxWidth && pixels > 0
+           && pixels <= plainPngMaxPixels;
 }
 
 juce::Image readPlain(png_structp png, png_infop info, const Header& header)
 {
     const bool hasAlpha = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    juce::Image image(hasAlpha ? juce::Image::ARGB : juce::Image::RGB,
-                      static_cast<int>(header.width), static_cast<int>(header.height), false);
-    image.getProperties()->set("originalImageHadAlpha", hasAlpha);
+    auto image =
+        newPicture(hasAlpha, static_cast<int>(header.width), static_cast<int>(header.height));
 
     bool complete = false;
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-        adviseHugePages(pixels.data, pixels.size);
         complete = pixels.pixelStride == (hasAlpha ? 4 : 3)
                    && readRows(png, info, pixels.data, static_cast<size_t>(pixels.lineStride),
                                header.width, header.height, hasAlpha);
@@ -141,9 +127,9 @@ bool looksLikePng(const void* data, size_t size)
     return size >= 4 && std::memcmp(static_cast<const char*>(data) + 1, "PNG", 3) == 0;
 }
 
-// A plain PNG's image (null if it is damaged), a null image for a PNG whose header cannot be
-// read, or nothing for a valid PNG of another kind, which JUCE's loader handles.
-std::optional<juce::Image> readPng(const void* data, size_t size)
+} // namespace
+
+std::optional<juce::Image> readPngWithLibpng(const void* data, size_t size)
 {
     if (size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
         return juce::Image();
@@ -164,14 +150,16 @@ std::optional<juce::Image> readPng(const void* data, size_t size)
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     return result;
 }
-} // namespace
 
 juce::Image decodePicture(const void* data, size_t size)
 {
     if (!looksLikePng(data, size))
         return juce::ImageFileFormat::loadFrom(data, size);
 
-    if (auto image = readPng(data, size))
+    if (auto image = readPlainPng(data, size))
+        return *image;
+
+    if (auto image = readPngWithLibpng(data, size))
         return *image;
 
     return juce::ImageFileFormat::loadFrom(data, size);

@@ -1,15 +1,22 @@
-// The editor's picture decoder against JUCE's PNG loader: the same pixels for every embedded
-// picture, and damaged data refused without reading outside it.
+// The editor's picture decoder against JUCE's PNG loader, and its libdeflate reader against
+// libpng's reading: the same pixels for every embedded picture and every row filter, other PNGs
+// left to the other readers, and damaged data refused without reading outside it.
 #include "editor/PictureDecoder.h"
+#include "editor/PlainPngReader.h"
+#include "support/PictureCompare.h"
+#include "support/PngWriter.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <zlib.h>
+
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 using namespace oxbloom;
+using oxbloom::test::pictureDifference;
 
 namespace
 {
@@ -21,20 +28,6 @@ std::vector<juce::uint8> embedded(const char* name)
              reinterpret_cast<const juce::uint8*>(data) + size };
 }
 
-// Every byte of every line, so a swapped channel or a missed premultiplication shows.
-::testing::AssertionResult samePixels(const juce::Image& actual, const juce::Image& expected)
-{
-    if (actual.getFormat() != expected.getFormat() || actual.getBounds() != expected.getBounds())
-        return ::testing::AssertionFailure() << "format or size differs";
-
-    const juce::Image::BitmapData a(actual, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData e(expected, juce::Image::BitmapData::readOnly);
-    const auto lineBytes = static_cast<size_t>(expected.getWidth() * e.pixelStride);
-    for (int y = 0; y < expected.getHeight(); ++y)
-        if (std::memcmp(a.getLinePointer(y), e.getLinePointer(y), lineBytes) != 0)
-            return ::testing::AssertionFailure() << "line " << y << " differs";
-    return ::testing::AssertionSuccess();
-}
 } // namespace
 
 TEST(PictureDecoder, EveryEmbeddedPictureMatchesJucesLoader)
@@ -48,9 +41,7 @@ TEST(PictureDecoder, EveryEmbeddedPictureMatchesJucesLoader)
         const auto juces = juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
 
         ASSERT_TRUE(juces.isValid());
-        EXPECT_TRUE(samePixels(ours, juces));
-        EXPECT_EQ(ours.getProperties()->getWithDefault("originalImageHadAlpha", "unset"),
-                  juces.getProperties()->getWithDefault("originalImageHadAlpha", "unset"));
+        EXPECT_EQ(pictureDifference(ours, juces), "");
     }
 }
 
@@ -102,4 +93,180 @@ TEST(PictureDecoder, DataThatIsNotPngGoesToJucesOtherLoaders)
 
     const auto decoded = decodePicture(jpeg.getData(), jpeg.getDataSize());
     EXPECT_EQ(decoded.getBounds(), picture.getBounds());
+}
+
+namespace
+{
+using oxbloom::test::PngSpec;
+using oxbloom::test::writePng;
+
+std::uint32_t crcOf(const std::vector<juce::uint8>& bytes, size_t from, size_t length)
+{
+    return static_cast<std::uint32_t>(crc32(0, bytes.data() + from, static_cast<uInt>(length)));
+}
+
+void appendChunk(std::vector<juce::uint8>& png, const char* type,
+                 const std::vector<juce::uint8>& data)
+{
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<juce::uint8>(length >> shift));
+    const auto start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const auto crc = crcOf(png, start, data.size() + 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<juce::uint8>(crc >> shift));
+}
+
+// A 4 x 3 RGBA PNG put together by hand around `inflated` (a filter byte, then each row),
+// compressed by zlib; `trimTrailer` drops bytes from the end of the zlib stream.
+std::vector<juce::uint8> handMadePng(const std::vector<juce::uint8>& inflated,
+                                     size_t trimTrailer = 0)
+{
+    std::vector<juce::uint8> png{ 137, 80, 78, 71, 13, 10, 26, 10 };
+    appendChunk(png, "IHDR", { 0, 0, 0, 4, 0, 0, 0, 3, 8, 6, 0, 0, 0 });
+    std::vector<juce::uint8> compressed(compressBound(static_cast<uLong>(inflated.size())));
+    auto length = static_cast<uLongf>(compressed.size());
+    compress(compressed.data(), &length, inflated.data(), static_cast<uLong>(inflated.size()));
+    compressed.resize(length - trimTrailer);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+std::vector<juce::uint8> rowsWithFilters(std::initializer_list<juce::uint8> filters)
+{
+    std::vector<juce::uint8> inflated;
+    for (auto filter : filters)
+    {
+        inflated.push_back(filter);
+        for (int i = 0; i < 16; ++i)
+            inflated.push_back(static_cast<juce::uint8>(i * 37 + filter));
+    }
+    return inflated;
+}
+} // namespace
+
+// Every row filter, both colour types, and widths that leave the eight-byte steps a remainder:
+// the libdeflate reader takes each PNG and gives exactly what libpng's reading gives.
+TEST(PlainPngReader, ReadsEveryRowFilterAsLibpngDoes)
+{
+    const std::pair<const char*, int> filters[] = {
+        { "none", PNG_FILTER_NONE },   { "sub", PNG_FILTER_SUB },     { "up", PNG_FILTER_UP },
+        { "average", PNG_FILTER_AVG }, { "paeth", PNG_FILTER_PAETH }, { "any", PNG_ALL_FILTERS }
+    };
+    for (const int colourType : { PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA })
+        for (const int width : { 1, 3, 17 })
+            for (const auto& [name, flags] : filters)
+            {
+                SCOPED_TRACE(std::string(name) + ", width " + std::to_string(width)
+                             + (colourType == PNG_COLOR_TYPE_RGB ? ", RGB" : ", RGBA"));
+                PngSpec spec;
+                spec.width = width;
+                spec.height = 9;
+                spec.colourType = colourType;
+                spec.filters = flags;
+                const auto png = writePng(spec);
+
+                const auto ours = readPlainPng(png.data(), png.size());
+                const auto libpngs = readPngWithLibpng(png.data(), png.size());
+                ASSERT_TRUE(ours.has_value());
+                ASSERT_TRUE(libpngs.has_value() && libpngs->isValid());
+                EXPECT_EQ(pictureDifference(*ours, *libpngs), "");
+                EXPECT_EQ(
+                    ours->getProperties()->getWithDefault("originalImageHadAlpha", "unset"),
+                    libpngs->getProperties()->getWithDefault("originalImageHadAlpha", "unset"));
+            }
+}
+
+// What is not a plain PNG goes on to libpng and JUCE's loaders, and still decodes as JUCE's
+// loader decodes it.
+TEST(PlainPngReader, LeavesOtherPngsToTheOtherReaders)
+{
+    const auto spec = [](auto change)
+    {
+        PngSpec s;
+        s.width = 5;
+        s.height = 4;
+        change(s);
+        return s;
+    };
+    const std::pair<const char*, PngSpec> cases[] = {
+        { "interlaced", spec([](PngSpec& s) { s.interlaced = true; }) },
+        { "16 bits", spec([](PngSpec& s) { s.bitDepth = 16; }) },
+        { "palette", spec([](PngSpec& s) { s.colourType = PNG_COLOR_TYPE_PALETTE; }) },
+        { "grey", spec([](PngSpec& s) { s.colourType = PNG_COLOR_TYPE_GRAY; }) },
+        { "RGB with a transparent colour", spec(
+                                               [](PngSpec& s)
+                                               {
+                                                   s.colourType = PNG_COLOR_TYPE_RGB;
+                                                   s.withTransparencyChunk = true;
+                                               }) },
+    };
+    for (const auto& [name, pngSpec] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto png = writePng(pngSpec);
+        ASSERT_FALSE(png.empty());
+        EXPECT_FALSE(readPlainPng(png.data(), png.size()).has_value());
+
+        const auto juces = juce::ImageFileFormat::loadFrom(png.data(), png.size());
+        ASSERT_TRUE(juces.isValid());
+        EXPECT_EQ(pictureDifference(decodePicture(png.data(), png.size()), juces), "");
+    }
+}
+
+// The libdeflate reader takes only inflated data that is exactly the picture's rows, each with a
+// filter libpng knows, followed by zlib's trailer; libpng refuses what is short, badly filtered
+// or without a trailer, and reads data with bytes to spare, which the editor's decoder then
+// takes from libpng. An unknown ancillary chunk is skipped by both.
+TEST(PlainPngReader, TakesOnlyInflatedDataThatIsExactlyThePicture)
+{
+    const auto whole = rowsWithFilters({ 0, 2, 4 });
+    const std::vector<juce::uint8> oneShort(whole.begin(), whole.end() - 1);
+    auto oneLong = whole;
+    oneLong.push_back(0);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> png;
+        bool libpngReads;
+        bool plainReaderTakes;
+    };
+    std::vector<Case> cases{
+        { "whole", handMadePng(whole), true, true },
+        { "filter 5", handMadePng(rowsWithFilters({ 0, 5, 1 })), false, false },
+        { "a byte short", handMadePng(oneShort), false, false },
+        { "a byte long", handMadePng(oneLong), true, false },
+        { "no zlib trailer", handMadePng(whole, 4), false, false },
+    };
+    auto withAncillary = handMadePng(whole);
+    std::vector<juce::uint8> chunk;
+    appendChunk(chunk, "ozPx", { 1, 2, 3 });
+    withAncillary.insert(withAncillary.begin() + 33, chunk.begin(), chunk.end());
+    cases.push_back({ "an unknown ancillary chunk", withAncillary, true, true });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto libpngs = readPngWithLibpng(c.png.data(), c.png.size());
+        ASSERT_TRUE(libpngs.has_value());
+        EXPECT_EQ(libpngs->isValid(), c.libpngReads);
+
+        const auto ours = readPlainPng(c.png.data(), c.png.size());
+        EXPECT_EQ(ours.has_value(), c.plainReaderTakes);
+        if (ours)
+        {
+            EXPECT_EQ(pictureDifference(*ours, *libpngs), "");
+        }
+
+        const auto decoded = decodePicture(c.png.data(), c.png.size());
+        EXPECT_EQ(decoded.isValid(), c.libpngReads);
+        if (c.libpngReads)
+        {
+            EXPECT_EQ(pictureDifference(decoded, *libpngs), "");
+        }
+    }
 }

@@ -2,9 +2,8 @@
 // without bound; bytes that cannot be read change no parameter; saving afterwards always works.
 //
 // OXBLOOM_WRITE_SEEDS=DIR writes real saved states into DIR as a starting corpus and exits.
+#include "FuzzerStart.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstdlib>
 
 using oxbloom::TessalyoxbloomAudioProcessor;
 
@@ -45,18 +44,10 @@ void writeSeeds(const juce::File& folder)
 }
 } // namespace
 
-// JUCE stays initialised and the processor alive until the process ends: libFuzzer leaves by
-// exit(), and JUCE's shutdown must not race the C++ runtime's static destructors.
+// The processor stays alive until the process ends, as JUCE does (see FuzzerStart.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    juce::initialiseJuce_GUI();
-
-    if (const char* folder = std::getenv("OXBLOOM_WRITE_SEEDS"))
-    {
-        writeSeeds(juce::File(juce::String::fromUTF8(folder)));
-        juce::shutdownJuce_GUI();
-        std::_Exit(0);
-    }
+    oxbloom::test::startFuzzing(writeSeeds);
     return 0;
 }
 

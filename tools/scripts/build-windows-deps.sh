@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows x64 build links, as static MinGW-w64 libraries (.a only: no
 # DLLs, no import libraries), from Debian's own source packages with Debian's patches, into
-# PREFIX: include/, lib/, lib/pkgconfig/ and lib/cmake/. zlib, libpng and libjpeg-turbo serve JUCE's image loaders;
-# libsndfile, with FLAC, Ogg Vorbis and Opus through libogg, libFLAC, libvorbis and opus, serves
-# the renderer. Not MP3: libsndfile's MPEG support would add mpg123 and lame, some 95 s more of
-# a build from scratch on two cores.
+# PREFIX: include/, lib/, lib/pkgconfig/ and lib/cmake/. zlib, libpng and libjpeg-turbo serve
+# JUCE's image loaders; libdeflate the editor's own PNG reader; libsndfile, with FLAC, Ogg Vorbis
+# and Opus through libogg, libFLAC, libvorbis and opus, serves the renderer. Not MP3:
+# libsndfile's MPEG support would add mpg123 and lame, some 95 s more of a build from scratch on
+# two cores.
 #   tools/scripts/build-windows-deps.sh PREFIX
 # PREFIX/.complete records the key of a finished build: this script's contents and the Debian
 # source versions. A run whose key matches does nothing; any other run rebuilds PREFIX anew.
@@ -21,7 +22,7 @@ script="$(realpath "${BASH_SOURCE[0]}")"
 host=x86_64-w64-mingw32
 jobs="$(nproc)"
 # Debian source packages, in the order they build (each after what it links).
-sources=(zlib libpng1.6 libjpeg-turbo libogg flac libvorbis opus libsndfile)
+sources=(zlib libdeflate libpng1.6 libjpeg-turbo libogg flac libvorbis opus libsndfile)
 # What this script runs: the cross compilers and binutils, the build tools, and the
 # decompressors for the upstream tarballs (.tar.gz, .tar.bz2, .tar.xz).
 packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -178,6 +179,29 @@ build_zlib() {
         make -j "$jobs" install)
 }
 
+build_libdeflate() {
+    # The static library alone: its Makefile's install target installs the DLL too. Named as
+    # MinGW's linker looks for it, with a .pc file like the one that target writes.
+    local dir="${src[libdeflate]}" version
+    make -C "$dir" -j "$jobs" CC="$cc" AR="$host-ar" CFLAGS=-O2 libdeflatestatic.lib
+    install -m 644 "$dir/libdeflate.h" "$prefix/include/"
+    install -m 644 "$dir/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+    version="$(sed -n 's/^#define LIBDEFLATE_VERSION_STRING[[:space:]]*"\(.*\)"/\1/p' "$dir/libdeflate.h")"
+    [ -n "$version" ] || die "libdeflate.h names no version"
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<PC
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: libdeflate
+Description: Fast implementation of DEFLATE, zlib, and gzip
+Version: $version
+Libs: -L\${libdir} -ldeflate
+Cflags: -I\${includedir}
+PC
+}
+
 build_libpng() {
     cmake_build "${src[libpng1.6]}" all -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
         -DPNG_TESTS=OFF
@@ -261,6 +285,7 @@ check_prefix() {
 #include <jpeglib.h>
 #include <sndfile.h>
 #include <zlib.h>
+#include <libdeflate.h>
 
 int main(int argc, char **argv)
 {
@@ -272,6 +297,9 @@ int main(int argc, char **argv)
     unsigned char packed[64];
     uLongf packed_size = sizeof packed;
 
+    struct libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
+
+    libdeflate_free_decompressor(inflater);
     jpeg.err = jpeg_std_error(&error);
     jpeg_CreateDecompress(&jpeg, JPEG_LIB_VERSION, sizeof jpeg);
     jpeg_destroy_decompress(&jpeg);
@@ -299,7 +327,7 @@ using jpeg::boolean;
 static_assert(std::is_same<boolean, unsigned char>::value, "boolean differs from the library's");
 }
 EOF
-    local modules=(sndfile libpng libjpeg zlib)
+    local modules=(sndfile libpng libjpeg zlib libdeflate)
     # shellcheck disable=SC2046 # pkg-config's output is a list of words
     $host-gcc-posix -O2 -o "$check/link.exe" "$check/link.c" \
         $(pkg-config --static --cflags "${modules[@]}") -static \

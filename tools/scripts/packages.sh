@@ -2,8 +2,8 @@
 # Sourced by install.sh and test.sh.
 
 OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
-    libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev
-    libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
+    libdeflate-dev libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev
+    libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
     libsndfile1-dev fonts-dejavu-core)
 # What making the .deb and .tar.gz needs (dpkg-shlibdeps computes the dependencies).
 OXBLOOM_PACKAGING_PACKAGES=(dpkg-dev help2man lintian man-db)
@@ -20,7 +20,7 @@ OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-a
 # what it builds, and the :arm64 libraries the plug-in, the tools and the tests link. JUCE's
 # sources and CMake support are the host's (juce-modules-source above).
 OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-dev:arm64
-    libpng-dev:arm64 libjpeg-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
+    libpng-dev:arm64 libdeflate-dev:arm64 libjpeg-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
     libasound2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
     libxcursor-dev:arm64 libxext-dev:arm64 libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64
     libsndfile1-dev:arm64 libgtest-dev:arm64)

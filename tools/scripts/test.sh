@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite; then runs the
 # in-process, editor and parallel-instance suites again under ThreadSanitizer, the whole suite
-# again under Address-, Leak- and UndefinedBehaviorSanitizer together with the saved-state fuzzer
-# for a fixed number of executions, the aarch64 cross build with its tests in qemu, and the
-# Windows x64 cross build with its tests under Wine. Prints how long each step took; exits
-# non-zero on any failure.
+# again under Address-, Leak- and UndefinedBehaviorSanitizer together with the saved-state and
+# picture fuzzers for a fixed number of executions, the aarch64 cross build with its tests in
+# qemu, and the Windows x64 cross build with its tests under Wine. Prints how long each step
+# took; exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -53,8 +53,9 @@ thread_sanitizer() {
 #    its test; the exit code 86 cannot pass for one of their own. The X libraries stay loaded so
 #    that LeakSanitizer can symbolise what they allocate; Xvfb, xwd and convert load them too,
 #    which changes nothing for them.
-#    The same build (clang's, which carries libFuzzer's coverage) runs the saved-state fuzzer for
-#    a fixed budget of executions from a corpus of real saved states.
+#    The same build (clang's, which carries libFuzzer's coverage) runs the saved-state fuzzer and
+#    the picture fuzzer (the editor's PNG reader against libpng's) for a fixed budget of
+#    executions each, from corpora of real saved states and small PNGs.
 address_sanitizer() {
     local build="$root/build-asan"
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,88 @@
+// libFuzzer target: arbitrary bytes as a PNG for the editor's libdeflate reader, held to libpng's
+// reading. Whatever the reader takes, libpng reads to the same picture; nothing crashes, hangs,
+// reads outside the data or allocates more than the data could describe. Each input is tried as
+// it is and with every chunk's CRC mended, so that mutations reach past the checksums.
+//
+// OXBLOOM_WRITE_SEEDS=DIR writes small PNGs of every row filter and colour type into DIR.
+#include "FuzzerStart.h"
+#include "editor/PictureDecoder.h"
+#include "editor/PlainPngReader.h"
+#include "support/PictureCompare.h"
+#include "support/PngWriter.h"
+
+#include <zlib.h>
+
+namespace
+{
+std::uint32_t bigEndian(const std::uint8_t* p)
+{
+    return (std::uint32_t{ p[0] } << 24) | (std::uint32_t{ p[1] } << 16)
+           | (std::uint32_t{ p[2] } << 8) | std::uint32_t{ p[3] };
+}
+
+std::vector<std::uint8_t> withCrcsMended(const std::uint8_t* data, size_t size)
+{
+    std::vector<std::uint8_t> png(data, data + size);
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const auto length = bigEndian(&png[at]);
+        if (length > png.size() - at - 12)
+            break;
+        const auto crc = crc32(0, &png[at + 4], length + 4);
+        for (int i = 0; i < 4; ++i)
+            png[at + 8 + length + static_cast<size_t>(i)] =
+                static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += size_t{ length } + 12;
+    }
+    return png;
+}
+
+void check(const std::uint8_t* data, size_t size)
+{
+    // An exact copy, so that AddressSanitizer sees any read past the end.
+    const std::vector<std::uint8_t> exact(data, data + size);
+    const auto ours = oxbloom::readPlainPng(exact.data(), exact.size());
+    if (!ours)
+        return;
+    const auto libpngs = oxbloom::readPngWithLibpng(exact.data(), exact.size());
+    if (!libpngs || !oxbloom::test::pictureDifference(*ours, *libpngs).empty())
+        __builtin_trap();
+}
+
+void writeSeeds(const juce::File& folder)
+{
+    folder.createDirectory();
+    using oxbloom::test::PngSpec;
+    const std::pair<int, int> sizes[] = { { 1, 1 }, { 7, 5 }, { 33, 9 } };
+    for (const int colourType : { PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA })
+        for (const auto& [width, height] : sizes)
+            for (const int filters : { PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP,
+                                       PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS })
+            {
+                PngSpec spec;
+                spec.width = width;
+                spec.height = height;
+                spec.colourType = colourType;
+                spec.filters = filters;
+                const auto png = oxbloom::test::writePng(spec);
+                folder
+                    .getChildFile("c" + juce::String(colourType) + "-" + juce::String(width) + "x"
+                                  + juce::String(height) + "-f" + juce::String(filters) + ".png")
+                    .replaceWithData(png.data(), png.size());
+            }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    oxbloom::test::startFuzzing(writeSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    check(data, size);
+    const auto mended = withCrcsMended(data, size);
+    check(mended.data(), mended.size());
+    return 0;
+}
