@@ -1,9 +1,12 @@
-// Opening the editor (cold: the film strips are decoded; warm: another editor already holds them),
-// creating and preparing a processor, and the resident memory with an editor open.
-// Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
-#include "editor/PictureCache.h"
+// Opening the editor (cold: right after the process's first processor is created; after create:
+// half a second later, as a host opens it when the user clicks; warm: another editor already
+// holds the pictures), creating and preparing a processor, and the resident memory with an
+// editor open. Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
+#include "LibspngDecoder.h"
 #include "editor/PictureDecoder.h"
+#include "editor/PlainPngReader.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>
@@ -26,18 +29,28 @@ double residentMegabytes()
            / (1024.0 * 1024.0);
 }
 
-void openEditorCold(benchmark::State& state)
+// Each iteration is a process's first processor and editor: the processor, its pictures and the
+// cache's copies go before the next.
+template <int millisecondsBeforeOpening>
+void openFirstEditor(benchmark::State& state)
 {
-    TessalyoxbloomAudioProcessor processor;
     for (auto _ : state)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        state.PauseTiming();
+        auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
+        if (millisecondsBeforeOpening > 0)
+            oxbloom::test::runMessageLoop(millisecondsBeforeOpening);
+        state.ResumeTiming();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
         benchmark::DoNotOptimize(editor.get());
+
         state.PauseTiming();
         // The process's first editor: later iterations also count memory the allocator kept.
         if (!state.counters.count("resident_MB"))
             state.counters["resident_MB"] = residentMegabytes();
         editor.reset();
+        processor.reset();
         juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
     }
@@ -56,36 +69,48 @@ void openEditorWhileAnotherIsOpen(benchmark::State& state)
 }
 
 // Where a cold open spends its time: decoding each embedded picture on its own, with the
-// editor's decoder and, for comparison, with JUCE's PNG loader.
-template <bool withJuceLoader>
+// editor's decoder (libdeflate for plain PNGs), with libpng row by row, with libspng where the
+// benchmark was built with it, and with JUCE's PNG loader.
+enum class Decoder
+{
+    editors,
+    libpng,
+    libspng,
+    juces
+};
+
+juce::Image decodeWith(Decoder decoder, const void* data, size_t size)
+{
+    switch (decoder)
+    {
+    case Decoder::editors:
+        return oxbloom::decodePicture(data, size);
+    case Decoder::libpng:
+        return readPngWithLibpng(data, size).value_or(juce::Image());
+    case Decoder::libspng:
+        return decodeWithLibspng(data, size);
+    case Decoder::juces:
+        break;
+    }
+    return juce::ImageFileFormat::loadFrom(data, size);
+}
+
+template <Decoder decoder>
 void decodePicture(benchmark::State& state)
 {
     const auto index = static_cast<int>(state.range(0));
     int size = 0;
     const auto* data = BinaryData::getNamedResource(BinaryData::namedResourceList[index], size);
     state.SetLabel(BinaryData::originalFilenames[index]);
-    for (auto _ : state)
+    if (decodeWith(decoder, data, static_cast<size_t>(size)).isNull())
     {
-        auto image = withJuceLoader
-                         ? juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size))
-                         : oxbloom::decodePicture(data, static_cast<size_t>(size));
-        benchmark::DoNotOptimize(image.getPixelData());
+        state.SkipWithError("not decoded");
+        return;
     }
-}
-
-// The part of a cold open that decodes the five large pictures side by side.
-void preloadLargePictures(benchmark::State& state)
-{
     for (auto _ : state)
     {
-        preloadPictures({ { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
-                          { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
-                          { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
-                          { BinaryData::back_a_png, BinaryData::back_a_pngSize },
-                          { BinaryData::logo_png, BinaryData::logo_pngSize } });
-        state.PauseTiming();
-        juce::ImageCache::releaseUnusedImages();
-        state.ResumeTiming();
+        auto image = decodeWith(decoder, data, static_cast<size_t>(size));
+        benchmark::DoNotOptimize(image.getPixelData());
     }
 }
 
@@ -112,6 +137,17 @@ void writeFreshMemory(benchmark::State& state)
     state.SetLabel(state.range(0) != 0 ? "huge pages" : "4 KiB pages");
 }
 
+// What a process's first processor adds to its creation: the shared picture loader, which only
+// schedules its start.
+void createPictureLoader(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        juce::SharedResourcePointer<PictureLoader> loader;
+        benchmark::DoNotOptimize(&loader);
+    }
+}
+
 void createAndPrepare(benchmark::State& state)
 {
     for (auto _ : state)
@@ -124,18 +160,35 @@ void createAndPrepare(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(openEditorCold)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(openFirstEditor<0>)
+    ->Name("openEditorCold")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(openFirstEditor<500>)
+    ->Name("openEditorAfterCreate")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(openEditorWhileAnotherIsOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodePicture<false>)
+BENCHMARK(decodePicture<Decoder::editors>)
     ->Name("decodePicture")
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(decodePicture<true>)
+BENCHMARK(decodePicture<Decoder::libpng>)
+    ->Name("decodePictureWithLibpng")
+    ->DenseRange(0, BinaryData::namedResourceListSize - 1)
+    ->Unit(benchmark::kMillisecond);
+#if OXBLOOM_BENCH_LIBSPNG
+BENCHMARK(decodePicture<Decoder::libspng>)
+    ->Name("decodePictureWithLibspng")
+    ->DenseRange(0, BinaryData::namedResourceListSize - 1)
+    ->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(decodePicture<Decoder::juces>)
     ->Name("decodePictureWithJuceLoader")
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(preloadLargePictures)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(writeFreshMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(createPictureLoader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -1,5 +1,5 @@
-// Fetching the embedded pictures through JUCE's image cache, and warming the cache for the
-// first editor of a process by decoding the large pictures side by side.
+// Fetching the embedded pictures through JUCE's image cache, where every editor of a process
+// finds the pictures decoded once.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -12,10 +12,14 @@ struct EmbeddedPicture
     int size;
 };
 
-// The decoded picture, shared through the image cache (decoded once per process).
+// The decoded picture, shared through the image cache (decoded here if the cache lacks it).
+// Message thread.
 juce::Image cachedPicture(EmbeddedPicture picture);
 
-// Decodes the pictures the cache does not hold yet, one per thread, and adds them to the cache
-// from the calling thread, which must be the message thread.
-void preloadPictures(std::initializer_list<EmbeddedPicture> pictures);
+// The picture if the image cache holds it, else a null image. Message thread.
+juce::Image findCachedPicture(EmbeddedPicture picture);
+
+// Files a decoded picture in the image cache, under the key juce::ImageCache::getFromMemory
+// uses for the same data. Message thread.
+void addCachedPicture(EmbeddedPicture picture, const juce::Image& image);
 } // namespace oxbloom

@@ -37,13 +37,8 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
 {
     addAndMakeVisible(header);
 
-    // The three film strips, the background and the logo are most of a first open's time;
-    // decode them side by side.
-    preloadPictures({ { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
-                      { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
-                      { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
-                      { BinaryData::back_a_png, BinaryData::back_a_pngSize },
-                      { BinaryData::logo_png, BinaryData::logo_pngSize } });
+    // The film strips, the background and the logo: decoded ahead, or finished now.
+    audioProcessor.getPictureLoader().fillImageCache();
 
     const auto& definitions = audioProcessor.getParameterDefinitions();
     addSliders(Group::gainFader, definitions.gainParameters,

@@ -5,6 +5,7 @@
 #include "RenderError.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -177,6 +178,12 @@ int main(int argc, char* argv[])
 {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+
+#if JUCE_LINUX
+    // The renderer shows no window. Without a display, neither it nor the plug-in it hosts
+    // connects to an X server, and the plug-in decodes none of its editor's pictures.
+    unsetenv("DISPLAY");
+#endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;

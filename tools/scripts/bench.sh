@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
-oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth
+oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" libbenchmark-dev libspng-dev xvfb xauth
 oxbloom_use_ccache "$root"
 
 build="$root/build-bench"
