@@ -88,7 +88,7 @@ TEST(Lv2Bundle, ManifestNamesThePluginByItsAbsoluteUri)
     EXPECT_TRUE(lv2Bundle().getChildFile("libtessaly-oxbloom.so").existsAsFile());
     const auto dsp = lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
     EXPECT_TRUE(dsp.contains("doap:name \"Oxbloom\" ;")) << dsp;
-    EXPECT_TRUE(dsp.contains("doap:revision \"1.4.0\" ;")) << dsp;
+    EXPECT_TRUE(dsp.contains("doap:revision \"1.4.1\" ;")) << dsp;
 }
 
 TEST_F(Lv2Host, DescribesOneStereoEffectByTessalyDsp)
