@@ -21,8 +21,8 @@ using juce::uint64;
 using juce::uint8;
 
 constexpr uint8 pngSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
-// libpng's defaults: taller pictures are refused, and so are longer chunks (data chunks only
-// where the picture could not need them).
+// libpng's defaults refuse taller pictures, and longer chunks other than image data the picture
+// needs; this reader leaves every longer chunk to libpng.
 constexpr uint32 libpngMaxHeight = 1000000;
 constexpr uint32 libpngChunkLimit = 8000000;
 // Deflate cannot expand data by more than this: more inflated data than that many times the
