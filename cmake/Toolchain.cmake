@@ -1,7 +1,7 @@
 # Portable code generation, the same on x86-64 and aarch64 Linux and on Windows x64
 # (cmake/aarch64-linux-gnu.cmake and cmake/x86_64-w64-mingw32.cmake are the cross builds'
-# compilers), and optional sanitizers (address, undefined, address,undefined, thread,
-# fuzzer, address,undefined,fuzzer; the last two need clang), applied to every target.
+# compilers), and optional sanitizers (any of address, undefined and fuzzer together, or thread
+# alone; fuzzer needs clang), applied to every target.
 
 # No host-specific instruction sets, and no fused multiply-adds: contracting a*b+c changes how
 # values round onto the parameters' 0.01 grid and makes the audio differ between machines.
@@ -39,34 +39,41 @@ if(NOT OXBLOOM_SANITIZER STREQUAL "")
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
-if(OXBLOOM_SANITIZER STREQUAL "address")
-    add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address)
-elseif(OXBLOOM_SANITIZER STREQUAL "address,undefined")
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-elseif(OXBLOOM_SANITIZER STREQUAL "undefined")
-    add_compile_options(-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=undefined)
-elseif(OXBLOOM_SANITIZER STREQUAL "fuzzer")
-    # Coverage for libFuzzer everywhere; only the fuzz targets link its main.
-    add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address)
-elseif(OXBLOOM_SANITIZER STREQUAL "address,undefined,fuzzer")
-    # The address and undefined-behaviour build that also carries libFuzzer's coverage, so the
-    # test suite and the state fuzzer share one build (and one compile of JUCE) instead of two.
-    # clang's UBSan also checks that a call through a function pointer matches the callee's type
-    # exactly; GCC's has no such check. JUCE's LV2 host calls a plug-in's lv2ui_descriptor through
-    # a type that differs from its own only in a const, and its copies of serd and sord (C,
-    # compiled as C++) take callbacks with void* handles, so that check stays off.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-elseif(OXBLOOM_SANITIZER STREQUAL "thread")
-    add_compile_options(-fsanitize=thread)
-    add_link_options(-fsanitize=thread)
-elseif(NOT OXBLOOM_SANITIZER STREQUAL "")
-    message(FATAL_ERROR "Unknown OXBLOOM_SANITIZER '${OXBLOOM_SANITIZER}'")
+# The sanitizers are a comma-separated list, each compiled into every target and linked with its
+# runtime. fuzzer adds libFuzzer's coverage everywhere; only the fuzz targets link its main.
+if(NOT OXBLOOM_SANITIZER STREQUAL "")
+    string(REPLACE "," ";" sanitizers "${OXBLOOM_SANITIZER}")
+    foreach(sanitizer IN LISTS sanitizers)
+        if(NOT sanitizer MATCHES "^(address|undefined|thread|fuzzer)$")
+            message(FATAL_ERROR "Unknown sanitizer '${sanitizer}' in OXBLOOM_SANITIZER")
+        endif()
+    endforeach()
+    if("thread" IN_LIST sanitizers AND NOT sanitizers STREQUAL "thread")
+        message(FATAL_ERROR "ThreadSanitizer runs alone: OXBLOOM_SANITIZER=thread")
+    endif()
+
+    set(runtimes ${sanitizers})
+    list(REMOVE_ITEM runtimes fuzzer)
+    string(REPLACE "fuzzer" "fuzzer-no-link" compiled "${OXBLOOM_SANITIZER}")
+    add_compile_options(-fsanitize=${compiled})
+    if(runtimes)
+        string(JOIN "," linked ${runtimes})
+        add_link_options(-fsanitize=${linked})
+    endif()
+    if(NOT runtimes STREQUAL "thread")
+        add_compile_options(-fno-omit-frame-pointer)
+    endif()
+    if("undefined" IN_LIST sanitizers)
+        add_compile_options(-fno-sanitize-recover=undefined)
+        # clang's UBSan also checks that a call through a function pointer matches the callee's
+        # type exactly; GCC's has no such check. JUCE's LV2 host calls a plug-in's
+        # lv2ui_descriptor through a type that differs from its own only in a const, and its
+        # copies of serd and sord (C, compiled as C++) take callbacks with void* handles, so that
+        # check stays off.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            add_compile_options(-fno-sanitize=function)
+        endif()
+    endif()
 endif()
 
 # Our warnings, defined once: targets of our own code link this; targets that also compile
