@@ -9,7 +9,7 @@
 #                                             in PREFIX end before that server does
 #   wine-run.sh --prepare PREFIX              creates the Wine prefix PREFIX if it is not there
 set -euo pipefail
-screen="1920x1080x24"
+xvfb_run="$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../tools/scripts/xvfb-run.sh"
 
 # Creates $WINEPREFIX on first use, once, under a lock, so programs that start together share it.
 prepare_prefix() {
@@ -31,7 +31,7 @@ if [ "${1:-}" = --session ]; then
     export OXBLOOM_WINEPREFIX
     shift 2
     if [ -z "${DISPLAY:-}" ]; then
-        exec xvfb-run -a -s "-screen 0 $screen" "$0" --session "$OXBLOOM_WINEPREFIX" "$@"
+        exec "$xvfb_run" "$0" --session "$OXBLOOM_WINEPREFIX" "$@"
     fi
     status=0
     "$@" || status=$?
@@ -61,6 +61,6 @@ for arg in "$@"; do
     args+=("$arg")
 done
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 $screen" wine "$program" "${args[@]}"
+    exec "$xvfb_run" wine "$program" "${args[@]}"
 fi
 exec wine "$program" "${args[@]}"

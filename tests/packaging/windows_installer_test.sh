@@ -114,7 +114,7 @@ if [ -n "$host" ]; then
     if [ -z "${DISPLAY:-}" ]; then
         # The host tool opens a window, so it needs an X server; Wine's desktop process must
         # end before that server does.
-        scan=(xvfb-run -a -s "-screen 0 1920x1080x24"
+        scan=("$(dirname "${BASH_SOURCE[0]}")/../../tools/scripts/xvfb-run.sh"
             sh -c '"$@"; status=$?; wineserver --wait; exit $status' sh "${scan[@]}")
     fi
     "${scan[@]}" > "$scratch/scan.txt" 2>&1 \

@@ -14,7 +14,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OF
 cmake --build "$build" --target oxbloom_bench oxbloom_editor_bench Oxbloom_VST3 -j "$(nproc)"
 
 "$build/bench/oxbloom_bench" --benchmark_min_time=0.5 "$@"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bench/oxbloom_editor_bench" "$@"
+"$root/tools/scripts/xvfb-run.sh" "$build/bench/oxbloom_editor_bench" "$@"
 echo
 echo "VST3 module size:"
-du -b "$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/x86_64-linux/tessaly-oxbloom.so"
+du -b "$build"/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/*/tessaly-oxbloom.so
