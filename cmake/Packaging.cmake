@@ -5,18 +5,16 @@
 
 # Windows has an installer and a zip of its own instead (cmake/WindowsPackaging.cmake).
 if(WIN32)
-    set(OXBLOOM_VST3_MACHINE_FOLDER x86_64-win)
     include(WindowsPackaging)
     return()
 endif()
 
-# Debian's name for the machine the build is for, and the VST3 bundle's folder for it.
+# Debian's name for the machine the build is for.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     set(OXBLOOM_DEB_ARCHITECTURE arm64)
 else()
     set(OXBLOOM_DEB_ARCHITECTURE amd64)
 endif()
-set(OXBLOOM_VST3_MACHINE_FOLDER "${JUCE_TARGET_ARCHITECTURE}-linux")
 
 if(NOT OXBLOOM_SANITIZER STREQUAL "" OR NOT TARGET Oxbloom_VST3 OR NOT TARGET Oxbloom_LV2
    OR NOT TARGET Oxbloom_Standalone OR NOT TARGET oxbloom-render)

@@ -62,15 +62,12 @@ juce::String describeLayout(const juce::AudioProcessor::BusesLayout& layout)
            + layout.getMainOutputChannelSet().getDescription();
 }
 
-// VST3 bundles keep one module per machine, in a folder named after it.
+// VST3 bundles keep one module per machine, in a folder named after it (the build names this
+// machine's).
+constexpr auto machineFolder = OXBLOOM_VST3_MACHINE_FOLDER;
 #if JUCE_WINDOWS
-constexpr auto machineFolder = "x86_64-win";
 constexpr auto moduleExtension = ".vst3";
-#elif defined(__aarch64__)
-constexpr auto machineFolder = "aarch64-linux";
-constexpr auto moduleExtension = ".so";
 #else
-constexpr auto machineFolder = "x86_64-linux";
 constexpr auto moduleExtension = ".so";
 #endif
 

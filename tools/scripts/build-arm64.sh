@@ -25,5 +25,8 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets=(all)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
-module="$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/aarch64-linux/tessaly-oxbloom.so"
-echo "$module: $(readelf -h "$module" | sed -n 's/^ *Machine: *//p')"
+for module in "$build"/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/*/tessaly-oxbloom.so; do
+    if [ -f "$module" ]; then
+        echo "$module: $(readelf -h "$module" | sed -n 's/^ *Machine: *//p')"
+    fi
+done

@@ -33,7 +33,8 @@ fi
 # Wine runs what the build runs (the test lists, the factory presets) in the build tree's prefix.
 "$root/cmake/wine-run.sh" --session "$build/wine" \
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
-module="$build/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/x86_64-win/tessaly-oxbloom.vst3"
-if [ -f "$module" ]; then
-    echo "$module: $(x86_64-w64-mingw32-objdump -f "$module" | sed -n 's/^architecture: *\([^,]*\).*/\1/p')"
-fi
+for module in "$build"/source/Oxbloom_artefacts/Release/VST3/tessaly-oxbloom.vst3/Contents/*/tessaly-oxbloom.vst3; do
+    if [ -f "$module" ]; then
+        echo "$module: $(x86_64-w64-mingw32-objdump -f "$module" | sed -n 's/^architecture: *\([^,]*\).*/\1/p')"
+    fi
+done
