@@ -41,15 +41,7 @@ juce::Image expectedSwitch(int width, juce::Colour face, const juce::String& tex
 // the transparent surroundings.
 bool sameInside(const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 1; y < a.getHeight() - 1; ++y)
-        for (int x = 1; x < a.getWidth() - 1; ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-
-    return true;
+    return sameImage(a, b, 1);
 }
 
 const juce::Colour black{ 0xFF000000 };

@@ -76,19 +76,6 @@ juce::Image expectedCaption(juce::Label& label, const juce::String& text, float 
     return image;
 }
 
-bool sameImage(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-
-    return true;
-}
-
 ::testing::AssertionResult showsCaption(CaptionedSlider& s, const juce::String& text)
 {
     const auto drawn = s.drawValueBox();

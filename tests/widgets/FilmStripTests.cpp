@@ -114,19 +114,6 @@ juce::Image messageImage(int width, int height, const juce::String& message)
     return image;
 }
 
-bool sameImage(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-
-    return true;
-}
-
 bool isBlank(const juce::Image& image)
 {
     for (int y = 0; y < image.getHeight(); ++y)

@@ -167,4 +167,17 @@ void HeadlessWindow::leave()
     send({ -10000.0f, -10000.0f }, {});
 }
 
+bool sameImage(const juce::Image& a, const juce::Image& b, int border)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = border; y < a.getHeight() - border; ++y)
+        for (int x = border; x < a.getWidth() - border; ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+
+    return true;
+}
+
 } // namespace widget_tests

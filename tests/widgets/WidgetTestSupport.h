@@ -24,6 +24,10 @@ int frameShownAt(const juce::Image& image, int x, int y, int frameCount);
 // A flat-coloured picture.
 juce::Image flatImage(int width, int height, juce::Colour colour);
 
+// Whether two pictures of the same size show the same colour at every pixel, leaving out the
+// outermost `border` rings of pixels.
+bool sameImage(const juce::Image& a, const juce::Image& b, int border = 0);
+
 // Runs `work` on a helper thread while this one waits. Off the message thread a component
 // answers isMouseOver() from the enter and exit events it received; on the message thread it
 // asks the platform where the pointer is, which a headless run cannot answer.

@@ -7,11 +7,6 @@ namespace oxbloom::host
 {
 namespace
 {
-std::string quoted(const juce::File& file)
-{
-    return "'" + file.getFullPathName().toStdString() + "'";
-}
-
 // Calls `use` with the VST3 preset calls of a hosted instance and returns its result.
 // JUCE hands the visitor a client that lives only for the visit, so it is used there and no
 // reference to it is kept.

@@ -5,10 +5,6 @@
 
 #include "ToolError.h"
 
-#include <juce_core/juce_core.h>
-
-#include <string>
-
 namespace oxbloom::render
 {
 using RenderError = host::ToolError;
@@ -22,9 +18,5 @@ struct RenderInterrupted : RenderError
     }
 };
 
-// A file as messages name it: its full path in single quotes.
-inline std::string quoted(const juce::File& file)
-{
-    return "'" + file.getFullPathName().toStdString() + "'";
-}
+using host::quoted;
 } // namespace oxbloom::render
