@@ -139,13 +139,6 @@ TEST(Lanes, ArithmeticAndLaneMovesMatchTheScalarPathBitForBit)
             EXPECT_EQ(simdOut[0], untouched);
             EXPECT_EQ(simdOut[3], untouched);
         }
-
-        Quad simdCrackle{ untouched, untouched, untouched, untouched };
-        Quad scalarCrackle = simdCrackle;
-        simd_lanes::storeLowerPairScaledInDouble(simdCrackle.data(), sa, 20.0, b.data());
-        scalar_lanes::storeLowerPairScaledInDouble(scalarCrackle.data(), ca, 20.0, b.data());
-        EXPECT_EQ(bitsOf(simdCrackle), bitsOf(scalarCrackle));
-        EXPECT_EQ(simdCrackle[2], untouched);
     }
 }
 

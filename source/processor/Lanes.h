@@ -138,15 +138,6 @@ inline bool anyLane(Mask4 mask)
     return (mask.bits[0] | mask.bits[1] | mask.bits[2] | mask.bits[3]) != 0;
 }
 
-// Lanes 0 and 1 widened to double, multiplied by `factor` there, rounded back to float and
-// multiplied by the pair at `gains`; stored as a pair at `destination`.
-inline void storeLowerPairScaledInDouble(float* destination, Float4 values, double factor,
-                                         const float* gains)
-{
-    for (int i = 0; i < 2; ++i)
-        destination[i] =
-            static_cast<float>(factor * static_cast<double>(values.lane[i])) * gains[i];
-}
 } // namespace scalar_lanes
 
 #if OXBLOOM_SIMD_LANES
@@ -161,7 +152,6 @@ namespace detail
 // The compiler's generic vectors; a cast between vectors of one size keeps the bits.
 typedef float FloatPair __attribute__((vector_size(8)));
 typedef float FloatQuad __attribute__((vector_size(16)));
-typedef double DoublePair __attribute__((vector_size(16)));
 typedef std::uint32_t BitsPair __attribute__((vector_size(8)));
 typedef std::uint32_t BitsQuad __attribute__((vector_size(16)));
 
@@ -272,19 +262,6 @@ inline bool anyLane(Mask4 mask)
     return mask != 0u;
 }
 
-inline void storeLowerPairScaledInDouble(float* destination, Float4 values, double factor,
-                                         const float* gains)
-{
-    const detail::FloatPair lower =
-        __builtin_shufflevector(detail::generic(values), detail::generic(values), 0, 1);
-    const auto widened = __builtin_convertvector(lower, detail::DoublePair);
-    const detail::DoublePair factors{ factor, factor };
-    detail::FloatPair gainPair;
-    std::memcpy(&gainPair, gains, sizeof(gainPair));
-    const detail::FloatPair result =
-        __builtin_convertvector(factors * widened, detail::FloatPair) * gainPair;
-    std::memcpy(destination, &result, sizeof(result));
-}
 } // namespace simd_lanes
 
 namespace lanes = simd_lanes;

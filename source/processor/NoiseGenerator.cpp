@@ -251,7 +251,10 @@ void NoiseGenerator::runFilters(int firstChannel, int numChannels)
 
         // Crackle from the envelope: (10 x)^2 in float, times 20 in double, then the ramp's gain.
         const auto scaled = lanes::Float4::expand(10.0f) * dustStep;
-        lanes::storeLowerPairScaledInDouble(crackleOut + at, scaled * scaled, 20.0, gainIn + at);
+        lanes::storeLowerPair(crackleOut + at, scaled * scaled);
+        for (size_t k = at; k < at + 2; ++k)
+            crackleOut[k] =
+                static_cast<float>(20.0 * static_cast<double>(crackleOut[k])) * gainIn[k];
     }
 
     // The last samples' dust, with the envelopes held.
