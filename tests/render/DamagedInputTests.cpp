@@ -228,3 +228,56 @@ TEST_F(DamagedInput, NonFiniteSamplesAreSilencedAndReported)
     ASSERT_EQ(picture.exitCode, 0) << picture.output;
     EXPECT_TRUE(picture.output.contains(report)) << picture.output;
 }
+
+// A WAV with a second 'data' chunk, which libsndfile refuses as incomplete, renders through
+// JUCE's WAV reader with a note: appended after the end its header states, the file's own
+// samples; inside it, the last chunk's, as JUCE's reader takes them.
+TEST_F(DamagedInput, AWavWithTwoDataChunksRendersThroughJucesReader)
+{
+    auto& wav = *formats.findFormatForFileExtension("wav");
+    const auto firstFile = folder.file("first.wav");
+    const auto secondFile = folder.file("second.wav");
+    ASSERT_TRUE(writeAudio(wav, firstFile, testSignal(2, numFrames, rate), rate, 16));
+    ASSERT_TRUE(writeAudio(wav, secondFile, testSignal(2, numFrames / 3, 2.0 * rate), rate, 16));
+
+    juce::MemoryBlock firstBytes, secondBytes;
+    ASSERT_TRUE(firstFile.loadFileAsData(firstBytes));
+    ASSERT_TRUE(secondFile.loadFileAsData(secondBytes));
+    const auto secondChunk = offsetOf(secondBytes, "data");
+    ASSERT_GE(secondChunk, 0);
+
+    struct TwoChunkCase
+    {
+        const char* what;
+        bool headerCoversBoth;
+        juce::File heard;
+    };
+    const TwoChunkCase cases[] = { { "appended after the header's end", false, firstFile },
+                                   { "within the header's length", true, secondFile } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto bytes = firstBytes;
+        bytes.append(static_cast<const char*>(secondBytes.getData()) + secondChunk,
+                     secondBytes.getSize() - static_cast<size_t>(secondChunk));
+        if (c.headerCoversBoth)
+            putLittleEndian(bytes, 4, static_cast<juce::uint32>(bytes.getSize() - 8));
+        const auto input = folder.file("two-chunks.wav");
+        ASSERT_TRUE(input.replaceWithData(bytes.getData(), bytes.getSize()));
+
+        const auto output = folder.file("two-chunks-out.wav");
+        const auto run = runRenderer({ path(input), path(output), "--quiet", "--dry" });
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains("is not a file libsndfile reads (its header does not "
+                                        "describe its audio completely"))
+            << run.output;
+        EXPECT_TRUE(run.output.contains("read with JUCE's reader instead (WAV file)"))
+            << run.output;
+
+        const auto rendered = readAudio(formats, output);
+        const auto expected = readAudio(formats, c.heard);
+        ASSERT_EQ(rendered.samples.getNumSamples(), expected.samples.getNumSamples());
+        EXPECT_EQ(largestDifference(rendered.samples, expected.samples), 0.0f);
+        output.deleteFile();
+    }
+}

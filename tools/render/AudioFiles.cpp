@@ -1,10 +1,12 @@
 #include "AudioFiles.h"
 
 #include "Notes.h"
+#include "ReaderMessages.h"
 #include "RenderError.h"
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -154,6 +156,36 @@ private:
     std::vector<float> interleaved;
 };
 
+// An input libsndfile refuses but one of JUCE's readers takes (a WAV with two 'data' chunks, say).
+class JuceReaderSource final : public SignalSource
+{
+public:
+    JuceReaderSource(std::unique_ptr<juce::AudioFormatReader> formatReader, const juce::File& input)
+        : reader(std::move(formatReader))
+    {
+        sampleRate = reader->sampleRate;
+        numChannels = static_cast<int>(reader->numChannels);
+        lengthInSamples = reader->lengthInSamples;
+        bitsPerSample = static_cast<int>(reader->bitsPerSample);
+        description = input.getFileName();
+    }
+
+    int read(juce::AudioBuffer<float>& destination) override
+    {
+        const auto wanted = static_cast<int>(
+            juce::jlimit<juce::int64>(0, destination.getNumSamples(), lengthInSamples - position));
+        if (wanted == 0 || !reader->read(&destination, 0, wanted, position, true, true))
+            return 0;
+        nonFinite.silence(destination, wanted, position);
+        position += wanted;
+        return wanted;
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 position = 0;
+};
+
 class BufferSource final : public SignalSource
 {
 public:
@@ -182,6 +214,43 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::int64 position = 0;
 };
+// JUCE's WAV, AIFF or FLAC reader on a file libsndfile refuses; nothing unless the reader finds
+// samples of a size it decodes.
+std::unique_ptr<juce::AudioFormatReader> openWithJuce(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerFormat(new juce::WavAudioFormat(), true);
+    formats.registerFormat(new juce::AiffAudioFormat(), false);
+    formats.registerFormat(new juce::FlacAudioFormat(), false);
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return nullptr;
+
+    switch (reader->bitsPerSample)
+    {
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return reader;
+    default:
+        return nullptr;
+    }
+}
+
+// Refuses a channel count the plug-in does not take and a rate no file can have.
+void checkShape(const std::string& path, int channels, double rate)
+{
+    if (channels < 1 || channels > largestChannelCount)
+        throw RenderError("input " + path + " has " + std::to_string(channels)
+                          + " channels; Oxbloom takes mono or stereo audio");
+    if (!(rate >= lowestSampleRate && rate <= highestSampleRate))
+        throw RenderError("input " + path + " declares an impossible sample rate of "
+                          + (std::isfinite(rate) && std::abs(rate) < 1.0e15
+                                 ? std::to_string(std::llround(rate))
+                                 : std::string("an unreadable number of"))
+                          + " Hz");
+}
 } // namespace
 
 std::unique_ptr<SignalSource> openInput(const juce::File& file)
@@ -197,15 +266,20 @@ std::unique_ptr<SignalSource> openInput(const juce::File& file)
     SF_INFO info{};
     SndfileHandle handle(sf_open(file.getFullPathName().toRawUTF8(), SFM_READ, &info));
     if (handle == nullptr)
-        throw RenderError("input " + path + " is not a readable audio file (" + sf_strerror(nullptr)
-                          + ")");
-    if (info.channels < 1 || info.channels > largestChannelCount)
-        throw RenderError("input " + path + " has " + std::to_string(info.channels)
-                          + " channels; Oxbloom takes mono or stereo audio");
-    if (info.samplerate < lowestSampleRate || info.samplerate > highestSampleRate)
-        throw RenderError("input " + path + " declares an impossible sample rate of "
-                          + std::to_string(info.samplerate) + " Hz");
+    {
+        const auto reason = plainReaderMessage(sf_strerror(nullptr));
+        auto reader = openWithJuce(file);
+        if (reader == nullptr)
+            throw RenderError("input " + path + " is not a readable audio file (" + reason + ")");
 
+        checkShape(path, static_cast<int>(reader->numChannels), reader->sampleRate);
+        printNote("input " + path + " is not a file libsndfile reads (" + reason
+                  + "); read with JUCE's reader instead (" + reader->getFormatName().toStdString()
+                  + ")");
+        return std::make_unique<JuceReaderSource>(std::move(reader), file);
+    }
+
+    checkShape(path, info.channels, info.samplerate);
     return std::make_unique<FileSource>(std::move(handle), info, file);
 }
 

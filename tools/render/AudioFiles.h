@@ -1,6 +1,7 @@
 // Audio files in and out. Inputs are read through libsndfile: WAV (with WAVE_FORMAT_EXTENSIBLE,
 // RF64 and W64), AIFF and AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3 (not on Windows, whose
-// libsndfile is built without it). Outputs are written
+// libsndfile is built without it); a WAV, AIFF or FLAC file libsndfile refuses goes to JUCE's
+// readers before it is given up. Outputs are written
 // through JUCE's WAV, AIFF and FLAC writers. The signal a render reads from is an input file or
 // a buffer held in memory (the built-in demo).
 #pragma once
@@ -38,8 +39,9 @@ public:
     virtual void finish() {}
 };
 
-// Opens an input; throws RenderError when it is missing, not an audio file libsndfile reads,
-// has more channels than the plug-in takes, or an impossible rate.
+// Opens an input through libsndfile or, where libsndfile refuses it, through JUCE's WAV, AIFF or
+// FLAC reader (with a note); throws RenderError when it is missing, not an audio file either
+// reads, has more channels than the plug-in takes, or an impossible rate.
 std::unique_ptr<SignalSource> openInput(const juce::File& file);
 
 std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, double sampleRate,

@@ -31,7 +31,8 @@ const char* const usageText = R"(Usage:
                                          draw both files' waveforms and spectrograms side by side
 
 Inputs are any file libsndfile reads: WAV (also RF64, W64 and WAVE_FORMAT_EXTENSIBLE), AIFF and
-AIFF-C, FLAC, CAF, )" OXBLOOM_COMPRESSED_INPUTS R"(, mono or stereo. Outputs are WAV, AIFF or FLAC, by
+AIFF-C, FLAC, CAF, )" OXBLOOM_COMPRESSED_INPUTS R"(, mono or stereo; a WAV, AIFF or FLAC file that
+libsndfile refuses goes to JUCE's reader, with a note. Outputs are WAV, AIFF or FLAC, by
 the name's extension (.wav, .aiff/.aif, .flac); they keep the input's rate, channels and (where
 the format allows) bit depth, 24 bits for )" OXBLOOM_COMPRESSED_INPUTS R"( inputs.
 
