@@ -76,6 +76,20 @@ if(NOT OXBLOOM_SANITIZER STREQUAL "")
     endif()
 endif()
 
+# Test programs link with gold (GCC) or lld (clang): a third of the default linker's time, which
+# over some sixty test links of the test command's five builds is about two minutes. What ships
+# keeps the default linker.
+function(oxbloom_fast_link target)
+    if(WIN32)
+        return()
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+    else()
+        target_link_options(${target} PRIVATE -fuse-ld=gold)
+    endif()
+endfunction()
+
 # Our warnings, defined once: targets of our own code link this; targets that also compile
 # JUCE's modules apply it to their own sources (oxbloom_warn_on_own_sources).
 add_library(oxbloom_warnings INTERFACE)

@@ -13,7 +13,7 @@ OXBLOOM_PACKAGING_PACKAGES=(dpkg-dev help2man lintian man-db)
 # lame, vorbis-tools, flac and opus-tools encode the renderer's MP3, Ogg, FLAC and Opus inputs.
 # The test suite builds and checks the packages too.
 OXBLOOM_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick
-    fonts-dejavu-core clang libclang-rt-14-dev clang-format git lv2-dev lilv-utils sordi
+    fonts-dejavu-core clang libclang-rt-14-dev lld clang-format git lv2-dev lilv-utils sordi
     lame vorbis-tools flac opus-tools
     "${OXBLOOM_PACKAGING_PACKAGES[@]}")
 # The aarch64 cross build (tools/scripts/build-arm64.sh): Debian's cross compiler, qemu to run
