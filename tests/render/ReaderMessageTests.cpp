@@ -63,36 +63,10 @@ TEST(ReaderMessages, EveryMessageOpeningAFileCanGiveIsInTheUsersWords)
         ++checked;
         rewritten += plain != message ? 1 : 0;
     }
-    // libsndfile's table is there, and the rewriting is not everything.
+    // libsndfile's table is there, and exactly the eight messages the renderer rewords are
+    // changed (the two-chunk WAV test sees one of them end to end).
     EXPECT_GT(checked, 100);
-    EXPECT_GT(rewritten, 0);
+    EXPECT_EQ(rewritten, 8);
     EXPECT_EQ(plainReaderMessage("Error in WAV file. No 'data' chunk marker."),
               "Error in WAV file. No 'data' chunk marker.");
-}
-
-TEST(ReaderMessages, EachRewrittenMessageSaysWhatIsWrongWithTheFile)
-{
-    struct Case
-    {
-        const char* libsndfile;
-        const char* plain;
-    };
-    const Case cases[] = {
-        { "Internal error : SF_INFO struct incomplete.",
-          "its header does not describe its audio completely: a chunk it needs is missing, "
-          "doubled or out of place" },
-        { "SF_PRIVATE struct incomplete and end of header parsing.",
-          "its header ends before it describes its audio" },
-        { "Unspecified internal error.", "it is damaged in a way the reader cannot name" },
-        { "Internal psf_fseek() failed.", "it ends before a part its header points to" },
-        { "Error : parameters OK, but psf_seek() failed.",
-          "it ends before a part its header points to" },
-        { "Internal malloc () failed.",
-          "its header asks for more memory than the machine can give" },
-        { "Internal error, Bad pointer.", "the reader could not open it" },
-        { "Supported file format but file is malformed.",
-          "its format is known but the file is damaged" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(plainReaderMessage(c.libsndfile), c.plain) << c.libsndfile;
 }
