@@ -75,7 +75,7 @@ bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t li
 
     for (png_uint_32 y = 0; y < height; ++y)
     {
-        if (y % 512 == 0 && juce::Thread::currentThreadShouldExit())
+        if (y % rowsBetweenExitChecks == 0 && juce::Thread::currentThreadShouldExit())
             return false;
 
         auto* line = firstLine + lineStride * y;

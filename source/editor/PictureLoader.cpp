@@ -11,16 +11,6 @@ namespace oxbloom
 {
 namespace
 {
-// Largest first, so that the last picture to finish is a small one.
-std::vector<EmbeddedPicture> editorPictures()
-{
-    return { { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
-             { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
-             { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
-             { BinaryData::back_a_png, BinaryData::back_a_pngSize },
-             { BinaryData::logo_png, BinaryData::logo_pngSize } };
-}
-
 // Whether an editor could be shown at all. On Linux JUCE draws through X11, which it finds
 // through DISPLAY; asking the environment needs no connection and is safe on any thread.
 bool hasDisplay()
@@ -55,6 +45,16 @@ public:
 private:
     PictureLoader& owner;
 };
+
+// Largest first, so that the last picture to finish is a small one.
+std::vector<EmbeddedPicture> PictureLoader::editorPictures()
+{
+    return { { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
+             { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
+             { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
+             { BinaryData::back_a_png, BinaryData::back_a_pngSize },
+             { BinaryData::logo_png, BinaryData::logo_pngSize } };
+}
 
 PictureLoader::PictureLoader()
     : PictureLoader(editorPictures())

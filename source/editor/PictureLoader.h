@@ -21,7 +21,10 @@ namespace oxbloom
 class PictureLoader : private juce::Timer
 {
 public:
-    // The editor's film strips, background and logo.
+    // The editor's film strips, background and logo, largest first.
+    static std::vector<EmbeddedPicture> editorPictures();
+
+    // Decodes editorPictures().
     PictureLoader();
     explicit PictureLoader(std::vector<EmbeddedPicture> pictures);
     ~PictureLoader() override;

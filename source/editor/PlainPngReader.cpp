@@ -28,8 +28,6 @@ constexpr uint32 libpngChunkLimit = 8000000;
 // Deflate cannot expand data by more than this: more inflated data than that many times the
 // compressed bytes cannot be in the file, so its picture is not allocated.
 constexpr size_t deflateMaxRatio = 1032;
-// How many rows pass between checks that the thread is asked to exit.
-constexpr uint32 rowsBetweenExitChecks = 512;
 
 uint32 bigEndian(const uint8* bytes)
 {

@@ -19,6 +19,9 @@ std::optional<juce::Image> readPlainPng(const void* data, size_t size);
 // loader's "originalImageHadAlpha" property.
 juce::Image newPicture(bool hasAlpha, int width, int height);
 
+// How many rows a decoder reads between checks that its thread is asked to exit.
+inline constexpr juce::uint32 rowsBetweenExitChecks = 512;
+
 // Limits of what counts as plain: wider or larger pictures are left to libpng.
 inline constexpr juce::uint32 plainPngMaxWidth = 0x4000;
 inline constexpr juce::uint64 plainPngMaxPixels = juce::uint64{ 1 } << 26;

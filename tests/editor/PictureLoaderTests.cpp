@@ -18,13 +18,7 @@ using oxbloom::test::runMessageLoop;
 
 namespace
 {
-const EmbeddedPicture decodedAhead[] = {
-    { BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize },
-    { BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize },
-    { BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize },
-    { BinaryData::back_a_png, BinaryData::back_a_pngSize },
-    { BinaryData::logo_png, BinaryData::logo_pngSize },
-};
+const auto decodedAhead = PictureLoader::editorPictures();
 
 bool allDecoded(PictureLoader& loader)
 {
