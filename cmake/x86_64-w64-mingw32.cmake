@@ -42,8 +42,12 @@ set(PKG_CONFIG_EXECUTABLE "${CMAKE_CURRENT_LIST_DIR}/static-pkg-config.sh" CACHE
 # so they need no DLL but Windows' own. JUCE's big units need the big object format.
 set(CMAKE_C_FLAGS_INIT "-Wa,-mbig-obj")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj")
+# Debian's JUCE links juce_core with a bare -lz; the prefix's folder comes first on the library
+# path so that it finds the prefix's static zlib, the one every other library here links, and
+# never a zlib of MinGW-w64's own.
 foreach(kind EXE SHARED MODULE)
-    set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT
+        "-static -static-libgcc -static-libstdc++ -L${OXBLOOM_WINDOWS_DEPS}/lib")
 endforeach()
 
 # Programs the build and the tests run: Wine, with the build tree's own prefix.
