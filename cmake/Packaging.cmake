@@ -35,19 +35,27 @@ set(generated "${PROJECT_BINARY_DIR}/packaging")
 set(maintainer "Tessaly DSP <support@tessaly-dsp.invalid>")
 
 # Manual pages and the changelog, compressed as Debian keeps them (gzip -9n: no name, no time).
-# The renderer's page is written by help2man from its --help, so the two cannot drift apart.
-# help2man runs the program through the shell: a cross build's renderer runs in its emulator.
-string(JOIN " " renderer_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:oxbloom-render>)
-add_custom_command(OUTPUT "${generated}/oxbloom-render.1.gz"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${generated}"
-    COMMAND ${OXBLOOM_HELP2MAN} --no-info --section 1 --source "Tessaly DSP"
-        --name "render audio files through the Oxbloom plug-in"
-        --version-string "oxbloom-render ${PROJECT_VERSION}"
-        --output "${generated}/oxbloom-render.1" "${renderer_command}"
-    COMMAND ${OXBLOOM_GZIP} -9nf "${generated}/oxbloom-render.1"
-    DEPENDS oxbloom-render
-    COMMENT "Writing the renderer's manual page from its --help"
-    VERBATIM)
+# The renderer's page is written by help2man from its --help, so the two cannot drift apart; a
+# cross build takes the native build's page (tests/cross checks that its --help is the same).
+if(CMAKE_CROSSCOMPILING)
+    add_custom_command(OUTPUT "${generated}/oxbloom-render.1.gz"
+        COMMAND ${CMAKE_COMMAND} "-DFROM=${OXBLOOM_NATIVE_BUILD}/packaging/oxbloom-render.1.gz"
+            "-DTO=${generated}" -P "${OXBLOOM_COPY_FROM_NATIVE}"
+        DEPENDS "${OXBLOOM_NATIVE_BUILD}/packaging/oxbloom-render.1.gz"
+        COMMENT "Taking the renderer's manual page from the native build"
+        VERBATIM)
+else()
+    add_custom_command(OUTPUT "${generated}/oxbloom-render.1.gz"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${generated}"
+        COMMAND ${OXBLOOM_HELP2MAN} --no-info --section 1 --source "Tessaly DSP"
+            --name "render audio files through the Oxbloom plug-in"
+            --version-string "oxbloom-render ${PROJECT_VERSION}"
+            --output "${generated}/oxbloom-render.1" $<TARGET_FILE:oxbloom-render>
+        COMMAND ${OXBLOOM_GZIP} -9nf "${generated}/oxbloom-render.1"
+        DEPENDS oxbloom-render
+        COMMENT "Writing the renderer's manual page from its --help"
+        VERBATIM)
+endif()
 add_custom_command(OUTPUT "${generated}/tessaly-oxbloom.1.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${generated}"
     COMMAND ${CMAKE_COMMAND} -E copy "${packaging}/tessaly-oxbloom.1" "${generated}/"

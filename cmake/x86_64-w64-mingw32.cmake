@@ -1,32 +1,32 @@
-# Cross-builds Oxbloom for Windows x64 on a Debian machine, with Debian's MinGW-w64 (posix threads)
-# and static libraries that tools/scripts/build-windows-deps.sh builds into OXBLOOM_WINDOWS_DEPS:
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
-#         -DOXBLOOM_WINDOWS_DEPS=PREFIX
-# tools/scripts/build-windows.sh does all of it. The Windows programs the build and the tests run
-# go through Wine (cmake/wine-run.sh), in a Wine prefix of the build tree's own.
+# Windows x64 with Debian's MinGW-w64 (posix threads), for Oxbloom and for the static libraries it
+# links (tools/windows-libraries), which are installed into OXBLOOM_WINDOWS_DEPS: the `windows`
+# and `windows-libraries` presets. The Windows programs the project's build and tests run go
+# through Wine (cmake/wine-run.sh), in a Wine prefix of the build tree's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
-set(triple x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
-set(CMAKE_RC_COMPILER ${triple}-windres)
+set(OXBLOOM_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${OXBLOOM_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${OXBLOOM_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${OXBLOOM_MINGW_TRIPLE}-windres)
 # The compilers' -posix suffix hides the binutils' prefix from CMake's own search.
 foreach(tool AR RANLIB NM OBJCOPY OBJDUMP STRIP)
     string(TOLOWER ${tool} name)
-    set(CMAKE_${tool} ${triple}-${name} CACHE FILEPATH "MinGW-w64 ${name}")
+    set(CMAKE_${tool} ${OXBLOOM_MINGW_TRIPLE}-${name} CACHE FILEPATH "MinGW-w64 ${name}")
 endforeach()
-set(CMAKE_C_COMPILER_AR ${triple}-gcc-ar-posix)
-set(CMAKE_CXX_COMPILER_AR ${triple}-gcc-ar-posix)
+set(CMAKE_C_COMPILER_AR ${OXBLOOM_MINGW_TRIPLE}-gcc-ar-posix)
+set(CMAKE_CXX_COMPILER_AR ${OXBLOOM_MINGW_TRIPLE}-gcc-ar-posix)
 
-set(OXBLOOM_WINDOWS_DEPS "" CACHE PATH "Static MinGW-w64 libraries (tools/scripts/build-windows-deps.sh)")
+set(OXBLOOM_WINDOWS_DEPS "$ENV{OXBLOOM_WINDOWS_DEPS}" CACHE PATH
+    "Prefix of the static MinGW-w64 libraries (tools/scripts/build-windows-deps.sh)")
 # CMake reads this file again for each of its compiler checks, which see only the variables named here.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OXBLOOM_WINDOWS_DEPS)
-if(NOT OXBLOOM_WINDOWS_DEPS OR NOT IS_DIRECTORY "${OXBLOOM_WINDOWS_DEPS}/lib")
-    message(FATAL_ERROR "OXBLOOM_WINDOWS_DEPS must name the prefix that "
-                        "tools/scripts/build-windows-deps.sh builds; it is '${OXBLOOM_WINDOWS_DEPS}'")
+if(NOT OXBLOOM_WINDOWS_DEPS)
+    message(FATAL_ERROR "OXBLOOM_WINDOWS_DEPS must name the prefix of the static Windows "
+                        "libraries; tools/scripts/build-windows.sh sets it")
 endif()
-set(CMAKE_FIND_ROOT_PATH "${OXBLOOM_WINDOWS_DEPS}" /usr/${triple})
+# Libraries, headers and CMake packages come from the prefix, then from MinGW-w64's own.
+set(CMAKE_FIND_ROOT_PATH "${OXBLOOM_WINDOWS_DEPS}" /usr/${OXBLOOM_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -40,11 +40,11 @@ set(PKG_CONFIG_EXECUTABLE "${CMAKE_CURRENT_LIST_DIR}/static-pkg-config.sh" CACHE
 
 # Every program and the plug-in module link the C and C++ runtimes and winpthreads statically,
 # so they need no DLL but Windows' own. JUCE's big units need the big object format.
-set(CMAKE_C_FLAGS_INIT "-Wa,-mbig-obj")
-set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj")
 # Debian's JUCE links juce_core with a bare -lz; the prefix's folder comes first on the library
 # path so that it finds the prefix's static zlib, the one every other library here links, and
 # never a zlib of MinGW-w64's own.
+set(CMAKE_C_FLAGS_INIT "-Wa,-mbig-obj")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj")
 foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT
         "-static -static-libgcc -static-libstdc++ -L${OXBLOOM_WINDOWS_DEPS}/lib")

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Installs the build dependencies, builds the Release plug-in, installs the VST3 into ~/.vst3 and
-# the LV2 into ~/.lv2 with their factory presets, shows what a host sees when it scans the
-# installed VST3, and renders the built-in demo through it (two WAV files and a picture of both)
-# and through every factory preset (one picture).
+# Installs the build dependencies, builds the Release plug-in (the install preset), installs the
+# VST3 into ~/.vst3 and the LV2 into ~/.lv2 with their factory presets, shows what a host sees
+# when it scans the installed VST3, and renders the built-in demo through it (two WAV files and a
+# picture of both) and through every factory preset (one picture).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
 
 oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}"
+oxbloom_build_environment "$root"
+(cd "$root" && cmake --workflow --preset install)
 
 build="$root/build-release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF -DOXBLOOM_BUILD_BENCH=OFF
-cmake --build "$build" --target Oxbloom_VST3 Oxbloom_LV2 Oxbloom_Standalone oxbloom-host oxbloom-render \
-    oxbloom_presets -j "$(nproc)"
-
 artefacts="$build/source/Oxbloom_artefacts/Release"
 install_bundle() {
     local bundle="$1" folder="$2"

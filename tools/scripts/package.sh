@@ -9,17 +9,11 @@ source "$root/tools/scripts/packages.sh"
 
 case "${1:-}" in
     "")
-        arch=amd64
-        build="$root/build-release"
+        arch=amd64 build="$root/build-release" preset=package
         oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_PACKAGING_PACKAGES[@]}"
-        oxbloom_use_ccache "$root"
-        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXBLOOM_BUILD_TESTS=OFF \
-            -DOXBLOOM_BUILD_BENCH=OFF
-        cmake --build "$build" -j "$(nproc)"
         ;;
     --arm64)
-        arch=arm64
-        build="$root/build-arm64"
+        arch=arm64 build="$root/build-arm64" preset=arm64-package
         "$root/tools/scripts/build-arm64.sh"
         ;;
     *)
@@ -27,6 +21,7 @@ case "${1:-}" in
         exit 2
         ;;
 esac
-cmake --build "$build" --target package
+oxbloom_build_environment "$root"
+(cd "$root" && cmake --workflow --preset "$preset")
 lintian "$build"/tessaly-oxbloom_*_"$arch".deb || true
 ls -l "$build"/tessaly-oxbloom_*_"$arch".*

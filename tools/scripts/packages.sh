@@ -1,7 +1,7 @@
 # Debian packages the project needs, and a function that installs the missing ones.
 # Sourced by install.sh and test.sh.
 
-OXBLOOM_BUILD_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
+OXBLOOM_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache juce-modules-source zlib1g-dev libpng-dev
     libdeflate-dev libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libflac-dev libogg-dev libvorbis-dev
     libsndfile1-dev fonts-dejavu-core)
@@ -26,11 +26,12 @@ OXBLOOM_ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user pkg-config:arm64 zlib1g-
     libsndfile1-dev:arm64 libgtest-dev:arm64)
 
 # The Windows x64 cross build (tools/scripts/build-windows.sh): Debian's MinGW-w64 with posix
-# threads, nasm for libjpeg-turbo's SIMD, Wine and an X server to run and test what it builds,
-# NSIS for the installer, and GoogleTest's sources. tools/scripts/build-windows-deps.sh builds the
-# static libraries from Debian's source packages.
-OXBLOOM_WINDOWS_PACKAGES=(googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 nasm bzip2 xz-utils wine wine64 xvfb xauth nsis unzip)
+# threads, Wine and an X server to run and test what it builds, NSIS for the installer, and
+# GoogleTest's sources. tools/scripts/build-windows-deps.sh builds the static libraries from
+# Debian's source packages: dpkg-dev unpacks them, nasm assembles libjpeg-turbo's SIMD code.
+OXBLOOM_WINDOWS_PACKAGES=(cmake ninja-build make pkg-config ccache juce-modules-source googletest
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev nasm
+    bzip2 xz-utils wine wine64 xvfb xauth nsis unzip)
 
 oxbloom_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -58,11 +59,40 @@ oxbloom_add_arm64_architecture() {
     fi
 }
 
-# Shares one compiler cache between checkouts in different folders, so CI rebuilds are quick.
-oxbloom_use_ccache() {
+# Lets apt-get source unpack Debian's source packages: the deb-src twins of the machine's own
+# archive entries.
+oxbloom_enable_source_packages() {
+    [ -n "$(apt-cache showsrc zlib 2>/dev/null)" ] && return
+    [ -f /etc/apt/sources.list.d/debian.sources ] || {
+        echo "no deb-src entry, and no /etc/apt/sources.list.d/debian.sources to copy one from" >&2
+        return 1
+    }
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        oxbloom_as_root tee /etc/apt/sources.list.d/oxbloom-deb-src.sources >/dev/null
+    oxbloom_as_root apt-get update -qq
+}
+
+# Where the Windows build's static libraries live: OXBLOOM_WINDOWS_DEPS, by default a cache folder
+# that outlives build trees. Exported, for the presets that read it.
+oxbloom_use_windows_deps() {
+    OXBLOOM_WINDOWS_DEPS="$(realpath -m "${OXBLOOM_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaly-oxbloom/mingw64}")"
+    export OXBLOOM_WINDOWS_DEPS
+}
+
+# The build's environment: one compiler cache shared between checkouts in different folders, so
+# CI rebuilds are quick, and one job per core. Ninja's default of two more than the cores costs
+# a fifth more CPU time per compile on two cores, where every compile is CPU-bound.
+oxbloom_build_environment() {
     export CCACHE_BASEDIR="$1"
     export CCACHE_NOHASHDIR=true
     export CCACHE_MAXSIZE=8G
+    # A miss costs no extra run of the preprocessor: the compiler's own dependency list keys the
+    # cache. Precompiled headers are cached as well.
+    export CCACHE_DEPEND=true
+    export CCACHE_SLOPPINESS=pch_defines,time_macros
+    CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+    CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+    export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 }
 
 # The X client libraries JUCE opens at run time, for preloading under LeakSanitizer.
