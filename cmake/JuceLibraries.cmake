@@ -64,32 +64,6 @@ function(oxbloom_warn_on_own_sources target)
         PROPERTIES COMPILE_OPTIONS "${warnings}")
 endfunction()
 
-# Test programs precompile the JUCE and GoogleTest headers they all include: a program of no tests
-# of its own, per JUCE build, compiles them, and every test program on that build reuses its
-# header (it defines none of the programs' own macros, which would make the header unusable for
-# the others). `juce` is the JUCE build a program runs on: oxbloom_plugin_code, or a library on
-# oxbloom_juce_tools. Shipped code compiles without, so its bytes do not depend on it.
-function(oxbloom_precompile_test_headers target juce)
-    if(juce STREQUAL "oxbloom_plugin_code")
-        set(build plugin)
-    else()
-        set(build tools)
-        set(juce oxbloom_juce_tools)
-    endif()
-    set(owner oxbloom_test_headers_${build})
-    if(NOT TARGET ${owner})
-        add_executable(${owner} EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
-        target_link_libraries(${owner} PRIVATE ${juce} GTest::gtest oxbloom_warnings)
-        oxbloom_fast_link(${owner})
-        target_precompile_headers(${owner} PRIVATE <gtest/gtest.h>
-            <juce_audio_processors/juce_audio_processors.h> <juce_dsp/juce_dsp.h>)
-        if(build STREQUAL "tools")
-            target_precompile_headers(${owner} PRIVATE <juce_audio_utils/juce_audio_utils.h>)
-        endif()
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-endfunction()
-
 # Two of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:
 # - juce_audio_formats: JUCE's FLAC reader scales negative samples with a left shift, which C++17
 #   leaves undefined and GCC and clang define as the two's-complement shift (as C++20 does). The
@@ -109,9 +83,10 @@ function(oxbloom_juce_sanitizer_exceptions target)
 endfunction()
 
 # Optimising instrumented code is most of a sanitizer build's time. The modules that build
-# windows and host plug-ins, which no test runs hot, compile unoptimised there, with every check
-# kept, and without the fuzzers' coverage, which no fuzzer reaches them for. clang's juce_gui_basics
-# with address, undefined and fuzzer: 42 s instead of 140 s.
+# windows, and the tools' audio devices, which no test runs hot, compile unoptimised there, with
+# every check kept, and without the fuzzers' coverage, which no fuzzer reaches them for. clang's
+# juce_gui_basics with address, undefined and fuzzer: 42 s instead of 140 s. (juce_audio_processors
+# keeps both: the state fuzzer restores states through its parameter tree.)
 function(oxbloom_juce_sanitizer_speed target)
     if(OXBLOOM_SANITIZER STREQUAL "")
         return()
@@ -121,8 +96,7 @@ function(oxbloom_juce_sanitizer_speed target)
         list(APPEND options -fno-sanitize=fuzzer-no-link)
     endif()
     get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
-    foreach(module juce_gui_basics juce_gui_extra juce_audio_processors juce_audio_utils
-                   juce_audio_devices)
+    foreach(module juce_gui_basics juce_gui_extra juce_audio_utils juce_audio_devices)
         set_source_files_properties("${module_path}/${module}/${module}.cpp"
             TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
     endforeach()

@@ -8,7 +8,7 @@ using namespace oxbloom;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double driveRate = 48000.0;
 
 struct Measured
 {
@@ -21,7 +21,7 @@ struct Measured
 Measured driveSine(float age, double frequency, float amplitude)
 {
     DriveStage stage;
-    stage.prepare({ rate, 1024, 1 });
+    stage.prepare({ driveRate, 1024, 1 });
     stage.setAge(age);
 
     juce::AudioBuffer<float> buffer(1, 1024);
@@ -35,7 +35,7 @@ Measured driveSine(float age, double frequency, float amplitude)
                 0, i,
                 amplitude
                     * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency
-                                                  * static_cast<double>(index) / rate)));
+                                                  * static_cast<double>(index) / driveRate)));
         juce::AudioBuffer<float> input(buffer);
         stage.process(buffer);
 

@@ -29,24 +29,25 @@ constexpr float sentinel = 1234.5f;
 
 // Generates `blocks` blocks straight from a generator into a buffer pre-filled with a sentinel
 // and returns the positions, counted along the channels in order, that were left unwritten.
-std::vector<long> unwrittenPositions(double sampleRate, int blockSize, int numChannels, int blocks)
+std::vector<long> unwrittenPositions(double sampleRate, int framesPerBlock, int numChannels,
+                                     int blocks)
 {
     NoiseGenerator generator;
-    generator.prepare({ sampleRate, static_cast<juce::uint32>(blockSize),
+    generator.prepare({ sampleRate, static_cast<juce::uint32>(framesPerBlock),
                         static_cast<juce::uint32>(numChannels) });
 
     std::vector<long> positions;
-    juce::AudioBuffer<float> noise(numChannels, blockSize);
+    juce::AudioBuffer<float> noise(numChannels, framesPerBlock);
     long position = 0;
     for (int b = 0; b < blocks; ++b)
     {
         for (int c = 0; c < numChannels; ++c)
-            juce::FloatVectorOperations::fill(noise.getWritePointer(c), sentinel, blockSize);
+            juce::FloatVectorOperations::fill(noise.getWritePointer(c), sentinel, framesPerBlock);
 
         generator.generate(noise, { 0.0f, 0.0f, 0.0f, sampleRate });
 
         for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < blockSize; ++i, ++position)
+            for (int i = 0; i < framesPerBlock; ++i, ++position)
                 if (noise.getSample(c, i) == sentinel)
                     positions.push_back(position);
     }

@@ -12,7 +12,7 @@ class PinnedState : public ::testing::TestWithParam<StateCase>
 {
 };
 
-std::string caseName(const ::testing::TestParamInfo<StateCase>& info)
+std::string stateCaseName(const ::testing::TestParamInfo<StateCase>& info)
 {
     return juce::File::createLegalFileName(info.param.file)
         .upToFirstOccurrenceOf(".", false, false)
@@ -59,4 +59,4 @@ TEST_P(PinnedState, SavesAgainAsTheSameTree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PinnedState, ::testing::ValuesIn(stateCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Files, PinnedState, ::testing::ValuesIn(stateCases()), stateCaseName);

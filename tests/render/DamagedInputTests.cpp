@@ -13,13 +13,8 @@ using namespace oxbloom::test;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double inputRate = 44100.0;
 constexpr int numFrames = 22050;
-
-juce::String path(const juce::File& file)
-{
-    return file.getFullPathName();
-}
 
 // Where a four-letter chunk tag starts in a file's bytes; -1 when it is missing.
 int offsetOf(const juce::MemoryBlock& bytes, const char* tag)
@@ -134,7 +129,8 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
         const auto input = folder.file(c.name);
         const auto output = folder.file(juce::String(c.name) + ".wav");
         auto* format = formats.findFormatForFileExtension(input.getFileExtension());
-        ASSERT_TRUE(writeAudio(*format, input, testSignal(2, numFrames, rate), rate, c.bits));
+        ASSERT_TRUE(
+            writeAudio(*format, input, testSignal(2, numFrames, inputRate), inputRate, c.bits));
         const auto intact = readAudio(formats, input);
 
         juce::MemoryBlock bytes;
@@ -184,13 +180,14 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
 // picture; each run reports how many there were and where the first was.
 TEST_F(DamagedInput, NonFiniteSamplesAreSilencedAndReported)
 {
-    auto signal = testSignal(2, numFrames, rate);
+    auto signal = testSignal(2, numFrames, inputRate);
     signal.setSample(1, 1000, std::numeric_limits<float>::quiet_NaN());
     signal.setSample(0, 1500, std::numeric_limits<float>::infinity());
     signal.setSample(1, 2000, -std::numeric_limits<float>::infinity());
     signal.setSample(0, 3000, std::numeric_limits<float>::quiet_NaN());
     const auto input = folder.file("holes.wav");
-    ASSERT_TRUE(writeAudio(*formats.findFormatForFileExtension("wav"), input, signal, rate, 32));
+    ASSERT_TRUE(
+        writeAudio(*formats.findFormatForFileExtension("wav"), input, signal, inputRate, 32));
     ASSERT_TRUE(std::isnan(readAudio(formats, input).samples.getSample(1, 1000)))
         << "the input must hold the NaN it was given";
 
@@ -237,8 +234,9 @@ TEST_F(DamagedInput, AWavWithTwoDataChunksRendersThroughJucesReader)
     auto& wav = *formats.findFormatForFileExtension("wav");
     const auto firstFile = folder.file("first.wav");
     const auto secondFile = folder.file("second.wav");
-    ASSERT_TRUE(writeAudio(wav, firstFile, testSignal(2, numFrames, rate), rate, 16));
-    ASSERT_TRUE(writeAudio(wav, secondFile, testSignal(2, numFrames / 3, 2.0 * rate), rate, 16));
+    ASSERT_TRUE(writeAudio(wav, firstFile, testSignal(2, numFrames, inputRate), inputRate, 16));
+    ASSERT_TRUE(
+        writeAudio(wav, secondFile, testSignal(2, numFrames / 3, 2.0 * inputRate), inputRate, 16));
 
     juce::MemoryBlock firstBytes, secondBytes;
     ASSERT_TRUE(firstFile.loadFileAsData(firstBytes));

@@ -33,6 +33,12 @@ inline ToolRun runRenderer(const juce::StringArray& args)
     return run;
 }
 
+// A file as the renderer's command line takes it.
+inline juce::String path(const juce::File& file)
+{
+    return file.getFullPathName();
+}
+
 // A fresh, empty folder for one test, removed afterwards.
 class ScratchFolder
 {

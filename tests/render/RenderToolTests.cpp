@@ -16,11 +16,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-juce::String path(const juce::File& file)
-{
-    return file.getFullPathName();
-}
-
 int occurrences(const juce::String& text, const juce::String& part)
 {
     int count = 0;

@@ -45,7 +45,6 @@ bool sameInside(const juce::Image& a, const juce::Image& b)
 }
 
 const juce::Colour black{ 0xFF000000 };
-const juce::Colour whitesmoke{ 0xFFF5F5F5 };
 } // namespace
 
 TEST(ImageButton, StartsOffWithTheOffFaceAndWhitesmokeText)

@@ -7,7 +7,6 @@ namespace
 {
 const juce::Colour backingColour{ 0xFFD02020 };
 const juce::Colour overlayColour{ 0xFF20D020 };
-const juce::Colour whitesmoke{ 0xFFF5F5F5 };
 
 juce::Image transparentImage()
 {

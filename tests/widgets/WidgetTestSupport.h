@@ -11,6 +11,9 @@
 namespace widget_tests
 {
 
+// The colour of the widgets' captions and messages.
+const juce::Colour whitesmoke{ 0xFFF5F5F5 };
+
 // Renders `component` (and its children) into a new ARGB image with the software renderer.
 juce::Image render(juce::Component& component);
 

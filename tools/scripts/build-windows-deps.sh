@@ -16,11 +16,14 @@ oxbloom_use_windows_deps
 prefix="$OXBLOOM_WINDOWS_DEPS"
 libraries="$root/tools/windows-libraries"
 
+# Each library's folder name and Debian source package, as the library build names them.
+sources="$(sed -n 's/^library(\([^ ]*\) \([^ )]*\).*/\1 \2/p' "$libraries/CMakeLists.txt")"
+
 key="$({
-    cat "$libraries"/* "$libraries"/check/* "$root/cmake/x86_64-w64-mingw32.cmake" \
-        "$root/cmake/static-pkg-config.sh" "$root/tests/windows/pe_check.sh"
-    sed -n 's/^library([^ ]* \([^ )]*\).*/\1/p' "$libraries/CMakeLists.txt" |
-        xargs -n 1 apt-cache showsrc --only-source | grep '^Version:'
+    find "$libraries" -type f | sort | xargs cat
+    cat "$root/cmake/x86_64-w64-mingw32.cmake" "$root/cmake/static-pkg-config.sh" \
+        "$root/tests/windows/pe_check.sh"
+    cut -d ' ' -f 2 <<<"$sources" | xargs -n 1 apt-cache showsrc --only-source | grep '^Version:'
 } | sha256sum | cut -d ' ' -f 1)"
 if [ -f "$prefix/.complete" ] && [ "$(head -n 1 "$prefix/.complete")" = "$key" ]; then
     echo "$prefix: up to date"
@@ -37,6 +40,13 @@ fi
 rm -rf "$prefix" "$prefix.build"
 mkdir -p "$prefix"
 touch "$prefix/.building"
+# The sources first, all at once: downloading waits on the network, not on the cores.
+while read -r name package; do
+    "$libraries/fetch-source.sh" "$package" "$prefix.build/src/$name" &
+done <<<"$sources"
+for job in $(jobs -p); do
+    wait "$job"
+done
 (cd "$libraries" && cmake --workflow --preset windows-libraries)
 
 rm "$prefix/.building"

@@ -87,9 +87,8 @@ oxbloom_build_environment() {
     export CCACHE_NOHASHDIR=true
     export CCACHE_MAXSIZE=8G
     # A miss costs no extra run of the preprocessor: the compiler's own dependency list keys the
-    # cache. Precompiled headers are cached as well.
+    # cache.
     export CCACHE_DEPEND=true
-    export CCACHE_SLOPPINESS=pch_defines,time_macros
     CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
     CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
     export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
