@@ -34,21 +34,21 @@ TEST_P(FactoryPresetSound, EveryValueIsOneItsParameterHoldsExactly)
 // Two seconds of the pinned input, scaled to peak at −12 dBFS, never reach 0 dBFS.
 TEST_P(FactoryPresetSound, AMinus12DbfsSignalStaysBelowFullScale)
 {
-    constexpr double rate = 48000.0;
+    constexpr double presetRate = 48000.0;
     constexpr int length = 96000;
     float inputPeak = 0.0f;
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < length; ++i)
-            inputPeak = std::max(inputPeak, std::abs(fixtureInput(channel, i, rate)));
+            inputPeak = std::max(inputPeak, std::abs(fixtureInput(channel, i, presetRate)));
     const float scale = juce::Decibels::decibelsToGain(-12.0f) / inputPeak;
 
     TessalyoxbloomAudioProcessor processor;
     applyPreset(processor, GetParam());
-    prepare(processor, rate, 512);
+    prepare(processor, presetRate, 512);
     const auto out = run(
         processor,
-        [&](int channel, int index) { return scale * fixtureInput(channel, index, rate); }, length,
-        512);
+        [&](int channel, int index) { return scale * fixtureInput(channel, index, presetRate); },
+        length, 512);
 
     const float outputPeak = std::max(peak(out[0]), peak(out[1]));
     EXPECT_LT(outputPeak, 1.0f) << juce::Decibels::gainToDecibels(outputPeak) << " dBFS";

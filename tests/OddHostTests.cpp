@@ -17,13 +17,14 @@ void expectFinite(const std::vector<std::vector<float>>& out)
 
 TEST(OddHosts, EveryRateFrom22050To384000GivesFiniteOutputWithTheNoiseBed)
 {
-    for (double rate : { 22050.0, 32000.0, 44100.0, 88200.0, 176400.0, 192000.0, 384000.0 })
+    for (double hostRate : { 22050.0, 32000.0, 44100.0, 88200.0, 176400.0, 192000.0, 384000.0 })
     {
-        SCOPED_TRACE(rate);
+        SCOPED_TRACE(hostRate);
         TessalyoxbloomAudioProcessor processor;
         setPlain(processor, ids::movement, 10.0f);
-        prepare(processor, rate, 512);
-        const auto out = run(processor, sine(1000.0, rate, 0.5f), static_cast<int>(rate / 5), 512);
+        prepare(processor, hostRate, 512);
+        const auto out =
+            run(processor, sine(1000.0, hostRate, 0.5f), static_cast<int>(hostRate / 5), 512);
         expectFinite(out);
         EXPECT_GT(rms(out[0]), 0.01);
     }

@@ -27,11 +27,11 @@ TEST(EncodedInput, Mp3OggOpusAndFlacRenderThroughThePlugin)
 {
     ScratchFolder folder;
     RendererFormats formats;
-    constexpr double rate = 48000.0;
-    constexpr int numFrames = 48000;
+    constexpr double encodedRate = 48000.0;
+    constexpr int encodedFrames = 48000;
     const auto wav = folder.file("source.wav");
     ASSERT_TRUE(writeAudio(*formats.findFormatForFileExtension("wav"), wav,
-                           testSignal(2, numFrames, rate), rate, 16));
+                           testSignal(2, encodedFrames, encodedRate), encodedRate, 16));
     const auto source = wav.getFullPathName();
 
     struct EncodedCase
@@ -73,11 +73,11 @@ TEST(EncodedInput, Mp3OggOpusAndFlacRenderThroughThePlugin)
         EXPECT_FALSE(run.output.contains("claims")) << run.output;
 
         const auto rendered = readAudio(formats, output);
-        EXPECT_EQ(rendered.sampleRate, rate);
+        EXPECT_EQ(rendered.sampleRate, encodedRate);
         EXPECT_EQ(rendered.bitsPerSample, juce::String(c.name).endsWith("flac") ? 16 : 24);
         ASSERT_EQ(rendered.samples.getNumChannels(), 2);
         // The decoders drop the encoders' padding (LAME's gapless header, Ogg and Opus granules).
-        EXPECT_EQ(rendered.samples.getNumSamples(), numFrames);
+        EXPECT_EQ(rendered.samples.getNumSamples(), encodedFrames);
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_GT(rendered.samples.getRMSLevel(channel, 0, rendered.samples.getNumSamples()),
                       0.05f);

@@ -48,15 +48,15 @@ juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts)
     g.drawImage(set.logo, { 40.0f, 30.0f, 200.0f, 44.0f }, juce::RectanglePlacement::centred);
     caption(g, fonts, "back_a.png, logo.png", 20.0f, 384.0f);
 
-    const int knobFrames[] = { 0, 64, 128, 192, 255 };
+    const int knobShown[] = { 0, 64, 128, 192, 255 };
     for (int i = 0; i < 5; ++i)
-        drawFrame(g, set.knob, 256, knobFrames[i],
+        drawFrame(g, set.knob, 256, knobShown[i],
                   { 640.0f + (float)i * 150.0f, 20.0f, 140.0f, 140.0f });
     caption(g, fonts, "Knob_mid.png, frames 0, 64, 128, 192, 255", 640.0f, 164.0f);
 
-    const int faderFrames[] = { 0, 128, 255 };
+    const int faderShown[] = { 0, 128, 255 };
     for (int i = 0; i < 3; ++i)
-        drawFrame(g, set.fader, 256, faderFrames[i],
+        drawFrame(g, set.fader, 256, faderShown[i],
                   { 640.0f + (float)i * 110.0f, 200.0f, 104.0f, 444.0f });
     caption(g, fonts, "Ver_slider.png, frames 0, 128, 255", 640.0f, 648.0f);
 
