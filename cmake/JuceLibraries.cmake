@@ -64,13 +64,16 @@ function(oxbloom_warn_on_own_sources target)
         PROPERTIES COMPILE_OPTIONS "${warnings}")
 endfunction()
 
-# Two of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:
+# Three of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:
 # - juce_audio_formats: JUCE's FLAC reader scales negative samples with a left shift, which C++17
 #   leaves undefined and GCC and clang define as the two's-complement shift (as C++20 does). The
 #   shift-base check would stop every FLAC read.
 # - juce_core: MemoryBlock compares two empty blocks with memcmp(nullptr, nullptr, 0). A saved
 #   state can hold such a pair (one property given twice, empty binary data both times), and the
 #   nonnull-attribute check would stop the state fuzzer on that call, which reads nothing.
+# - juce_audio_basics: JUCE's WAV reader names each channel its mask leaves out by a number beyond
+#   the ChannelType enum's last value (discreteChannel0 + n). The enum check would stop the
+#   input fuzzer on any multichannel WAVE_FORMAT_EXTENSIBLE header; the renderer then refuses it.
 function(oxbloom_juce_sanitizer_exceptions target)
     if(NOT OXBLOOM_SANITIZER MATCHES "undefined")
         return()
@@ -80,6 +83,8 @@ function(oxbloom_juce_sanitizer_exceptions target)
         TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base")
     set_source_files_properties("${module_path}/juce_core/juce_core.cpp"
         TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=nonnull-attribute")
+    set_source_files_properties("${module_path}/juce_audio_basics/juce_audio_basics.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
 endfunction()
 
 # Optimising instrumented code is most of a sanitizer build's time. The modules that build

@@ -40,6 +40,19 @@ void putBigEndian(juce::MemoryBlock& bytes, int offset, Field value)
     bytes.copyFrom(&stored, offset, sizeof(stored));
 }
 
+// Appends a second 'data' chunk that claims `claimedBytes` and holds a copy of the first
+// `heldBytes` bytes of the first chunk's samples.
+void appendDataChunk(juce::MemoryBlock& bytes, juce::uint32 claimedBytes, int heldBytes)
+{
+    const auto samples = static_cast<size_t>(offsetOf(bytes, "data") + 8);
+    juce::MemoryBlock chunk("data", 4);
+    chunk.setSize(8, true);
+    putLittleEndian(chunk, 4, claimedBytes);
+    chunk.append(static_cast<const char*>(bytes.getData()) + samples,
+                 static_cast<size_t>(heldBytes));
+    bytes.append(chunk.getData(), chunk.getSize());
+}
+
 class DamagedInput : public ::testing::Test
 {
 protected:
@@ -89,6 +102,23 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
           [](juce::MemoryBlock& bytes)
           { bytes.setSize(static_cast<size_t>(offsetOf(bytes, "SSND") + 16 + 5000 * 6)); },
           nullptr, numFrames, 5000, nullptr },
+        // libsndfile refuses a WAV with two 'data' chunks; JUCE's reader takes the second and
+        // would believe its length, reading silence far past the file's end.
+        { "WAV whose second data chunk claims more than the file holds", "second-claims.wav", 16,
+          [](juce::MemoryBlock& bytes)
+          {
+              appendDataChunk(bytes, 0x7ffffff0, 200);
+              putLittleEndian(bytes, 4, static_cast<juce::uint32>(bytes.getSize() - 8));
+          },
+          nullptr, 0x7ffffff0 / 4, 50, nullptr },
+        { "WAV whose first data chunk claims more than the file holds", "first-claims.wav", 16,
+          [](juce::MemoryBlock& bytes)
+          {
+              putLittleEndian(bytes, offsetOf(bytes, "data") + 4, juce::uint32{ 0x7ffffff0 });
+              appendDataChunk(bytes, 200, 200);
+              putLittleEndian(bytes, 4, static_cast<juce::uint32>(bytes.getSize() - 8));
+          },
+          nullptr, 0x7ffffff0 / 4, numFrames + 52, nullptr },
         { "FLAC cut short", "cut.flac", 24,
           [](juce::MemoryBlock& bytes) { bytes.setSize(bytes.getSize() * 6 / 10); }, nullptr,
           numFrames, -1, nullptr },
@@ -108,8 +138,10 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
           [](juce::MemoryBlock& bytes)
           { putBigEndian(bytes, offsetOf(bytes, "COMM") + 14, juce::uint16{ 99 }); },
           "is not a readable audio file", 0, 0, nullptr },
+#if !JUCE_WINDOWS
         { "state file that never ends", "state-input.wav", 16, [](juce::MemoryBlock&) {},
           "does not end within 16 MB", 0, 0, "/dev/zero" },
+#endif
         { "state file larger than any state", "big-state-input.wav", 16, [](juce::MemoryBlock&) {},
           "is larger than 16 MB", 0, 0, "big.vstpreset" },
     };
@@ -164,12 +196,15 @@ TEST_F(DamagedInput, EachDamagedFileGivesACleanErrorOrTheAudioItHolds)
             EXPECT_TRUE(held > numFrames / 3 && held < c.claimed) << held;
 
         ASSERT_LT(output.getSize(), 1 << 20) << "no more than the file holds is written";
-        const auto rendered = readAudio(formats, output);
-        ASSERT_EQ(rendered.samples.getNumSamples(), held);
-        juce::AudioBuffer<float> present(2, static_cast<int>(held));
+        auto rendered = readAudio(formats, output).samples;
+        ASSERT_EQ(rendered.getNumSamples(), held);
+        // What follows the intact file's frames (a second chunk read as samples) is not compared.
+        const auto compared = static_cast<int>(std::min<juce::int64>(held, numFrames));
+        rendered.setSize(2, compared, true);
+        juce::AudioBuffer<float> present(2, compared);
         for (int channel = 0; channel < 2; ++channel)
-            present.copyFrom(channel, 0, intact.samples, channel, 0, static_cast<int>(held));
-        EXPECT_EQ(largestDifference(rendered.samples, present), 0.0f);
+            present.copyFrom(channel, 0, intact.samples, channel, 0, compared);
+        EXPECT_EQ(largestDifference(rendered, present), 0.0f);
     }
     const auto names = folder.names();
     for (const auto& name : names)
@@ -279,3 +314,30 @@ TEST_F(DamagedInput, AWavWithTwoDataChunksRendersThroughJucesReader)
         output.deleteFile();
     }
 }
+
+#if !JUCE_WINDOWS
+// An MP3 whose frames are all damaged: one line in the renderer's own words, nothing from the
+// MP3 decoder, and no output.
+TEST_F(DamagedInput, AnMp3WithNoFrameToDecodeGivesOneLineOfOurOwn)
+{
+    // An ID3 tag, as MP3 files open with, then nothing a decoder can find a frame in.
+    juce::MemoryBlock bytes;
+    const char tag[10] = { 'I', 'D', '3', 4, 0, 0, 0, 0, 0x1f, 0 };
+    bytes.append(tag, sizeof(tag));
+    bytes.setSize(12000, true);
+
+    for (const char* name : { "garbage.mp3", "garbage-named-otherwise.dat" })
+    {
+        SCOPED_TRACE(name);
+        const auto input = folder.file(name);
+        ASSERT_TRUE(input.replaceWithData(bytes.getData(), bytes.getSize()));
+        const auto output = folder.file("garbage-out.wav");
+        const auto run = runRenderer({ path(input), path(output), "--quiet" });
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.output.trimEnd(),
+                  "oxbloom-render: error: input '" + path(input)
+                      + "' is not a readable audio file (no MPEG audio frame could be decoded)");
+        EXPECT_FALSE(output.exists());
+    }
+}
+#endif

@@ -16,10 +16,21 @@ struct ToolRun
     juce::String output; // standard output and error together
 };
 
+// The renderer the build made. A Windows build's tests run under Wine, which shows the build
+// machine's / as drive Z:.
+inline juce::String rendererPath()
+{
+#if JUCE_WINDOWS
+    return "Z:" + juce::String(OXBLOOM_RENDER_TOOL).replaceCharacter('/', '\\');
+#else
+    return OXBLOOM_RENDER_TOOL;
+#endif
+}
+
 // Runs the renderer with `args` and waits for it.
 inline ToolRun runRenderer(const juce::StringArray& args)
 {
-    juce::StringArray command{ OXBLOOM_RENDER_TOOL };
+    juce::StringArray command{ rendererPath() };
     command.addArray(args);
 
     juce::ChildProcess process;

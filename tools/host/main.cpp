@@ -3,6 +3,7 @@
 #include "EditorScreenshot.h"
 #include "PluginHost.h"
 #include "PluginState.h"
+#include "ToolArguments.h"
 
 #include <iostream>
 
@@ -212,9 +213,10 @@ int main(int argc, char* argv[])
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
     { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
+    oxbloom::host::useUtf8Console();
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
+    for (const auto& argument : oxbloom::host::commandLineArguments(argc, argv))
+        args.add(juce::String::fromUTF8(argument.c_str()));
 
     return run(args);
 }

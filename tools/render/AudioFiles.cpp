@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -26,6 +27,99 @@ struct SndfileCloser
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// libsndfile reads the file through JUCE's stream, so that any file name opens on every system
+// (on Windows, sf_open takes names in the ANSI code page, which cannot hold most of them).
+class SndfileStream
+{
+public:
+    explicit SndfileStream(const juce::File& file)
+        : stream(file)
+    {
+    }
+
+    bool openedOk() const { return stream.openedOk(); }
+
+    SNDFILE* open(SF_INFO& info)
+    {
+        static SF_VIRTUAL_IO io{ &length, &seek, &read, &write, &tell };
+        return sf_open_virtual(&io, SFM_READ, &info, this);
+    }
+
+private:
+    static juce::FileInputStream& of(void* user)
+    {
+        return static_cast<SndfileStream*>(user)->stream;
+    }
+    static sf_count_t length(void* user) { return of(user).getTotalLength(); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* user)
+    {
+        auto& stream = of(user);
+        const auto base = whence == SEEK_CUR   ? stream.getPosition()
+                          : whence == SEEK_END ? stream.getTotalLength()
+                                               : 0;
+        if (base + offset < 0 || !stream.setPosition(base + offset))
+            return -1;
+        return stream.getPosition();
+    }
+    static sf_count_t read(void* destination, sf_count_t count, void* user)
+    {
+        const auto wanted = static_cast<int>(juce::jmin<sf_count_t>(count, 1 << 30));
+        return juce::jmax(0, of(user).read(destination, wanted));
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* user) { return of(user).getPosition(); }
+
+    juce::FileInputStream stream;
+};
+
+// libsndfile's MP3 decoder writes notes of its own to `stderr` while it opens or reads a damaged
+// file ("Note: Trying to resync..."). They are dropped: the renderer says what matters in its own
+// one line. glibc lets a program point `stderr` elsewhere; the descriptor stays as it is, so a
+// crash report or a sanitizer's still reaches the terminal. (The Windows build reads no MP3.)
+class QuietStandardError
+{
+public:
+#if JUCE_WINDOWS
+    // Nothing to silence; user-provided, so that a scope holding one is not an unused variable.
+    QuietStandardError() {}
+    ~QuietStandardError() {}
+#else
+    QuietStandardError()
+    {
+        static std::FILE* const nowhere = std::fopen("/dev/null", "w");
+        if (nowhere != nullptr)
+        {
+            std::fflush(stderr);
+            saved = stderr;
+            stderr = nowhere;
+        }
+    }
+
+    ~QuietStandardError()
+    {
+        if (saved == nullptr)
+            return;
+        std::fflush(stderr);
+        stderr = saved;
+    }
+
+private:
+    std::FILE* saved = nullptr;
+#endif
+    JUCE_DECLARE_NON_COPYABLE(QuietStandardError)
+};
+
+// Whether a file libsndfile refuses was meant as MPEG audio: named so, or opening with an ID3
+// tag, which only MP3 files carry.
+bool looksLikeMpeg(const juce::File& file)
+{
+    if (file.hasFileExtension("mp3;mp2;mp1;mpga"))
+        return true;
+    char start[3]{};
+    juce::FileInputStream stream(file);
+    return stream.openedOk() && stream.read(start, 3) == 3 && std::string(start, 3) == "ID3";
+}
 
 // The bit depth the output keeps: the input's for PCM and float data, 24 for coded data.
 int bitsOf(int format)
@@ -99,20 +193,34 @@ bool headerStatesLength(int format)
     return container != SF_FORMAT_OGG && container != SF_FORMAT_MPEG;
 }
 
+// The note for an input whose header claims more frames than were read from it.
+void noteShortfall(const juce::File& input, juce::int64 claimed, juce::int64 read)
+{
+    if (read < claimed)
+        printNote("input " + quoted(input) + " claims " + std::to_string(claimed)
+                  + " samples but holds " + std::to_string(read) + "; reading those "
+                  + std::to_string(read));
+}
+
 class FileSource final : public SignalSource
 {
 public:
-    FileSource(SndfileHandle handle, const SF_INFO& info, const juce::File& input)
-        : file(std::move(handle))
+    FileSource(std::unique_ptr<SndfileStream> input, SndfileHandle handle, const SF_INFO& info,
+               const juce::File& inputFile)
+        : stream(std::move(input))
+        , file(std::move(handle))
         , claimed(claimedFrames(file.get(), info))
         , notesShortfall(headerStatesLength(info.format))
-        , path(input)
+        , path(inputFile)
     {
         sampleRate = info.samplerate;
         numChannels = info.channels;
         lengthInSamples = info.frames;
         bitsPerSample = bitsOf(info.format);
-        description = input.getFileName();
+        // FLAC's subformat names the depth of its samples, not the size of its coded frames.
+        if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC)
+            bytesPerFrame = bytesOf(info.format) * info.channels;
+        description = inputFile.getFileName();
         interleaved.resize(static_cast<size_t>(chunkFrames * numChannels));
     }
 
@@ -122,8 +230,12 @@ public:
         int done = 0;
         while (done < wanted)
         {
-            const auto frames = sf_readf_float(file.get(), interleaved.data(),
-                                               juce::jmin(chunkFrames, wanted - done));
+            sf_count_t frames = 0;
+            {
+                QuietStandardError quiet;
+                frames = sf_readf_float(file.get(), interleaved.data(),
+                                        juce::jmin(chunkFrames, wanted - done));
+            }
             if (frames <= 0)
                 break;
             for (int channel = 0; channel < numChannels; ++channel)
@@ -141,13 +253,12 @@ public:
 
     void finish() override
     {
-        if (notesShortfall && position < claimed)
-            printNote("input " + quoted(path) + " claims " + std::to_string(claimed)
-                      + " samples but holds " + std::to_string(position) + "; reading those "
-                      + std::to_string(position));
+        if (notesShortfall)
+            noteShortfall(path, claimed, position);
     }
 
 private:
+    std::unique_ptr<SndfileStream> stream; // libsndfile reads through it: closed after the file
     SndfileHandle file;
     juce::int64 claimed = 0;
     bool notesShortfall = true;
@@ -157,16 +268,24 @@ private:
 };
 
 // An input libsndfile refuses but one of JUCE's readers takes (a WAV with two 'data' chunks, say).
+// JUCE's readers believe the length a header claims and read silence past the file's end, so the
+// reading stops where the file's samples do: for WAV and AIFF at the last whole frame the file
+// holds (JUCE maps the file and says which frames it covers); for FLAC's coded frames at the first
+// block of pure silence once every byte of the file has been read.
 class JuceReaderSource final : public SignalSource
 {
 public:
-    JuceReaderSource(std::unique_ptr<juce::AudioFormatReader> formatReader, const juce::File& input)
+    JuceReaderSource(std::unique_ptr<juce::AudioFormatReader> formatReader, juce::int64 framesHeld,
+                     int frameBytes, const juce::File& input)
         : reader(std::move(formatReader))
+        , claimed(reader->lengthInSamples)
+        , path(input)
     {
         sampleRate = reader->sampleRate;
         numChannels = static_cast<int>(reader->numChannels);
-        lengthInSamples = reader->lengthInSamples;
+        lengthInSamples = juce::jmin(claimed, framesHeld);
         bitsPerSample = static_cast<int>(reader->bitsPerSample);
+        bytesPerFrame = frameBytes;
         description = input.getFileName();
     }
 
@@ -176,13 +295,30 @@ public:
             juce::jlimit<juce::int64>(0, destination.getNumSamples(), lengthInSamples - position));
         if (wanted == 0 || !reader->read(&destination, 0, wanted, position, true, true))
             return 0;
+        if (bytesPerFrame == 0 && reader->input->isExhausted() && isSilent(destination, wanted))
+        {
+            lengthInSamples = position;
+            return 0;
+        }
         nonFinite.silence(destination, wanted, position);
         position += wanted;
         return wanted;
     }
 
+    void finish() override { noteShortfall(path, claimed, position); }
+
 private:
+    static bool isSilent(const juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            if (buffer.findMinMax(channel, 0, numSamples) != juce::Range<float>())
+                return false;
+        return true;
+    }
+
     std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 claimed = 0;
+    juce::File path;
     juce::int64 position = 0;
 };
 
@@ -214,28 +350,66 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::int64 position = 0;
 };
-// JUCE's WAV, AIFF or FLAC reader on a file libsndfile refuses; nothing unless the reader finds
-// samples of a size it decodes.
-std::unique_ptr<juce::AudioFormatReader> openWithJuce(const juce::File& file)
+// JUCE's WAV, AIFF or FLAC reader on a file libsndfile refuses, with the frames the file holds;
+// nothing unless the reader finds samples of a size it decodes.
+struct JuceReader
 {
-    juce::AudioFormatManager formats;
-    formats.registerFormat(new juce::WavAudioFormat(), true);
-    formats.registerFormat(new juce::AiffAudioFormat(), false);
-    formats.registerFormat(new juce::FlacAudioFormat(), false);
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || reader->lengthInSamples <= 0)
-        return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 framesHeld = 0;
+    int bytesPerFrame = 0; // 0 for FLAC's coded frames
+};
 
-    switch (reader->bitsPerSample)
+JuceReader openWithJuce(const juce::File& file)
+{
+    const auto usable = [](const juce::AudioFormatReader* reader)
     {
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        return reader;
-    default:
-        return nullptr;
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+            return false;
+        switch (reader->bitsPerSample)
+        {
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+        }
+    };
+
+    // WAV and AIFF hold plain frames: mapping the file shows which of them it really holds. The
+    // samples are read through the stream reader all the same: the mapped readers load samples in
+    // place, misaligned where a chunk starts at an odd offset. The file is mapped only once the
+    // stream reader accepts it: JUCE's AIFF reader leaves its byte order unset when a header's
+    // rate is out of range, and its mapped reader copies it as is.
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    for (juce::AudioFormat* format :
+         { static_cast<juce::AudioFormat*>(&wav), static_cast<juce::AudioFormat*>(&aiff) })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            format->createReaderFor(new juce::FileInputStream(file), true));
+        if (!usable(reader.get()))
+            continue;
+        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped(
+            format->createMemoryMappedReader(file));
+        // A section that starts after the first frame means a header placed the samples before
+        // the file's start (AIFF's offset is signed): the file holds none of them.
+        const auto section = mapped != nullptr && mapped->mapEntireFile()
+                                 ? mapped->getMappedSection()
+                                 : juce::Range<juce::int64>();
+        const auto held = section.getStart() == 0 ? section.getEnd() : 0;
+        const auto frameBytes = static_cast<int>(reader->numChannels * reader->bitsPerSample / 8);
+        return { std::move(reader), held, frameBytes };
     }
+
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        flac.createReaderFor(new juce::FileInputStream(file), true));
+    if (!usable(reader.get()))
+        return {};
+    const auto held = reader->lengthInSamples;
+    return { std::move(reader), held, 0 };
 }
 
 // Refuses a channel count the plug-in does not take and a rate no file can have.
@@ -263,24 +437,38 @@ std::unique_ptr<SignalSource> openInput(const juce::File& file)
     if (!file.hasReadAccess())
         throw RenderError("input " + path + " cannot be read (permission denied)");
 
+    auto stream = std::make_unique<SndfileStream>(file);
+    if (!stream->openedOk())
+        throw RenderError("input " + path + " cannot be read");
+
     SF_INFO info{};
-    SndfileHandle handle(sf_open(file.getFullPathName().toRawUTF8(), SFM_READ, &info));
+    SndfileHandle handle;
+    {
+        QuietStandardError quiet;
+        handle.reset(stream->open(info));
+    }
     if (handle == nullptr)
     {
-        const auto reason = plainReaderMessage(sf_strerror(nullptr));
-        auto reader = openWithJuce(file);
-        if (reader == nullptr)
+        const auto reason = looksLikeMpeg(file)
+                                ? std::string("no MPEG audio frame could be decoded")
+                                : plainReaderMessage(sf_strerror(nullptr));
+        auto juceReader = openWithJuce(file);
+        if (juceReader.reader == nullptr)
             throw RenderError("input " + path + " is not a readable audio file (" + reason + ")");
 
-        checkShape(path, static_cast<int>(reader->numChannels), reader->sampleRate);
+        auto& reader = *juceReader.reader;
+        checkShape(path, static_cast<int>(reader.numChannels), reader.sampleRate);
         printNote("input " + path + " is not a file libsndfile reads (" + reason
-                  + "); read with JUCE's reader instead (" + reader->getFormatName().toStdString()
+                  + "); read with JUCE's reader instead (" + reader.getFormatName().toStdString()
                   + ")");
-        return std::make_unique<JuceReaderSource>(std::move(reader), file);
+        if (juceReader.framesHeld <= 0)
+            throw RenderError("input " + path + " holds no audio");
+        return std::make_unique<JuceReaderSource>(
+            std::move(juceReader.reader), juceReader.framesHeld, juceReader.bytesPerFrame, file);
     }
 
     checkShape(path, info.channels, info.samplerate);
-    return std::make_unique<FileSource>(std::move(handle), info, file);
+    return std::make_unique<FileSource>(std::move(stream), std::move(handle), info, file);
 }
 
 std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, double sampleRate,

@@ -1,9 +1,9 @@
 // Audio files in and out. Inputs are read through libsndfile: WAV (with WAVE_FORMAT_EXTENSIBLE,
 // RF64 and W64), AIFF and AIFF-C, FLAC, CAF, Ogg Vorbis, Opus and MP3 (not on Windows, whose
 // libsndfile is built without it); a WAV, AIFF or FLAC file libsndfile refuses goes to JUCE's
-// readers before it is given up. Outputs are written
-// through JUCE's WAV, AIFF and FLAC writers. The signal a render reads from is an input file or
-// a buffer held in memory (the built-in demo).
+// readers before it is given up. Whichever reads it, no more is read than the file holds.
+// Outputs are written through JUCE's WAV, AIFF and FLAC writers. The signal a render reads from
+// is an input file or a buffer held in memory (the built-in demo).
 #pragma once
 
 #include "NonFiniteSamples.h"
@@ -28,6 +28,7 @@ public:
     int numChannels = 0;
     juce::int64 lengthInSamples = 0; // what the file says; reading may end sooner
     int bitsPerSample = 24;
+    int bytesPerFrame = 0; // of the file's uncoded frames; 0 for coded data or none
     juce::String description;
     NonFiniteSamples nonFinite; // input samples read as silence
 
@@ -41,7 +42,8 @@ public:
 
 // Opens an input through libsndfile or, where libsndfile refuses it, through JUCE's WAV, AIFF or
 // FLAC reader (with a note); throws RenderError when it is missing, not an audio file either
-// reads, has more channels than the plug-in takes, or an impossible rate.
+// reads, has more channels than the plug-in takes, or an impossible rate. A header that claims
+// more frames than the file holds is noted after the last read (finish()).
 std::unique_ptr<SignalSource> openInput(const juce::File& file);
 
 std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, double sampleRate,

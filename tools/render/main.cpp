@@ -3,6 +3,7 @@
 #include "DemoPicture.h"
 #include "Presets.h"
 #include "RenderError.h"
+#include "ToolArguments.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -186,9 +187,10 @@ int main(int argc, char* argv[])
 #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
+    oxbloom::host::useUtf8Console();
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
+    for (const auto& argument : oxbloom::host::commandLineArguments(argc, argv))
+        args.add(juce::String::fromUTF8(argument.c_str()));
 
     try
     {

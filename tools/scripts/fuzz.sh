@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes for longer than the test suite does, in the address-sanitizer tree (the fuzz preset),
 # keeping the corpus in build-asan/tests/fuzz/:
-#   tools/scripts/fuzz.sh [SECONDS] [state|picture]   (default 600 s of the saved-state reader)
-# state: arbitrary bytes as a saved state; picture: the editor's PNG reader against libpng's.
+#   tools/scripts/fuzz.sh [SECONDS] [state|picture|input]   (default 600 s of the state reader)
+# state: arbitrary bytes as a saved state; picture: the editor's PNG reader against libpng's;
+# input: arbitrary bytes as an input file of the renderer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -10,11 +11,14 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[
 oxbloom_build_environment "$root"
 
 seconds="${1:-600}"
+extra=()
 target="${2:-state}"
 case "$target" in
     state) options=(-max_len=4096 -malloc_limit_mb=16) seeds=seeds corpus=corpus ;;
     picture) options=(-max_len=65536 -malloc_limit_mb=128) seeds=picture-seeds corpus=picture-corpus ;;
-    *) echo "usage: $0 [SECONDS] [state|picture]" >&2; exit 2 ;;
+    input) options=(-max_len=16384 -malloc_limit_mb=64) seeds=input-seeds corpus=input-corpus
+        extra=("$root/tests/fuzz/input-regressions") ;;
+    *) echo "usage: $0 [SECONDS] [state|picture|input]" >&2; exit 2 ;;
 esac
 (cd "$root" && cmake --workflow --preset fuzz)
 
@@ -22,4 +26,4 @@ cd "$root/build-asan/tests/fuzz"
 mkdir -p "$corpus"
 OXBLOOM_WRITE_SEEDS="$PWD/$seeds" "./oxbloom_${target}_fuzzer"
 "./oxbloom_${target}_fuzzer" -max_total_time="$seconds" "${options[@]}" -rss_limit_mb=2048 \
-    -timeout=10 -print_final_stats=1 "$corpus" "$seeds"
+    -timeout=10 -print_final_stats=1 "$corpus" "$seeds" "${extra[@]}"
