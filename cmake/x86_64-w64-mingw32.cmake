@@ -3,7 +3,14 @@
 # and `windows-libraries` presets. The Windows programs the project's build and tests run go
 # through Wine (cmake/wine-run.sh), in a Wine prefix of the build tree's own.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR AMD64)
+# AMD64, as CMake names the processor on Windows itself. Some libraries' builds know the same
+# processor only as x86_64 (libpng leaves out its SSE2 filters for any other name); the library
+# build asks for that name through OXBLOOM_PROCESSOR_NAME.
+if(OXBLOOM_PROCESSOR_NAME)
+    set(CMAKE_SYSTEM_PROCESSOR ${OXBLOOM_PROCESSOR_NAME})
+else()
+    set(CMAKE_SYSTEM_PROCESSOR AMD64)
+endif()
 
 set(OXBLOOM_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${OXBLOOM_MINGW_TRIPLE}-gcc-posix)
@@ -20,7 +27,7 @@ set(CMAKE_CXX_COMPILER_AR ${OXBLOOM_MINGW_TRIPLE}-gcc-ar-posix)
 set(OXBLOOM_WINDOWS_DEPS "$ENV{OXBLOOM_WINDOWS_DEPS}" CACHE PATH
     "Prefix of the static MinGW-w64 libraries (tools/scripts/build-windows-deps.sh)")
 # CMake reads this file again for each of its compiler checks, which see only the variables named here.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OXBLOOM_WINDOWS_DEPS)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OXBLOOM_WINDOWS_DEPS OXBLOOM_PROCESSOR_NAME)
 if(NOT OXBLOOM_WINDOWS_DEPS)
     message(FATAL_ERROR "OXBLOOM_WINDOWS_DEPS must name the prefix of the static Windows "
                         "libraries; tools/scripts/build-windows.sh sets it")
