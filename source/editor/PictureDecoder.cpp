@@ -36,7 +36,7 @@ void readFromMemory(png_structp png, png_bytep destination, png_size_t length)
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-struct Header
+struct PngHeader
 {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
@@ -44,7 +44,7 @@ struct Header
 };
 
 // Only plain data between each setjmp and a jump back: nothing with a destructor to skip.
-bool readHeader(png_structp png, png_infop info, Header& header)
+bool readHeader(png_structp png, png_infop info, PngHeader& header)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
@@ -95,7 +95,7 @@ bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t li
 
 // 8-bit RGB or RGBA, not interlaced, no transparency chunk, at most 64 M pixels: what the
 // editor's pictures are.
-bool isPlain(const Header& header)
+bool isPlain(const PngHeader& header)
 {
     const bool rgb = header.colourType == PNG_COLOR_TYPE_RGB && !header.hasTransparency;
     const bool rgba = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
@@ -105,7 +105,7 @@ bool isPlain(const Header& header)
            && pixels <= plainPngMaxPixels;
 }
 
-juce::Image readPlain(png_structp png, png_infop info, const Header& header)
+juce::Image readPlain(png_structp png, png_infop info, const PngHeader& header)
 {
     const bool hasAlpha = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
     auto image =
@@ -143,7 +143,7 @@ std::optional<juce::Image> readPngWithLibpng(const void* data, size_t size)
     png_set_read_fn(png, &source, readFromMemory);
 
     std::optional<juce::Image> result = juce::Image();
-    Header header;
+    PngHeader header;
     if (info != nullptr && readHeader(png, info, header))
         result = isPlain(header) ? std::optional(readPlain(png, info, header)) : std::nullopt;
 

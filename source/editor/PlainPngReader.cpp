@@ -91,7 +91,7 @@ private:
     size_t position = sizeof(pngSignature);
 };
 
-struct Header
+struct ImageHeader
 {
     uint32 width = 0, height = 0;
     bool hasAlpha = false;
@@ -102,13 +102,13 @@ struct Header
     size_t filteredBytes() const { return (rowBytes() + 1) * height; }
 };
 
-std::optional<Header> readHeader(const Chunk& chunk)
+std::optional<ImageHeader> readHeader(const Chunk& chunk)
 {
     if (!chunk.is("IHDR") || chunk.length != 13)
         return std::nullopt;
 
     const auto* d = chunk.data;
-    Header header{ bigEndian(d), bigEndian(d + 4), d[9] == 6 };
+    ImageHeader header{ bigEndian(d), bigEndian(d + 4), d[9] == 6 };
     const bool rgbOrRgba = d[9] == 2 || d[9] == 6;
     const bool plainCoding = d[8] == 8 && d[10] == 0 && d[11] == 0 && d[12] == 0;
     const auto pixels = uint64{ header.width } * header.height;
@@ -285,7 +285,8 @@ juce::Image allocatePicture(bool hasAlpha, int width, int height)
 // unfiltered into a small buffer and stored into place; each row stored ends before the data
 // still to be read begins. No second full-size buffer is faulted in.
 template <typename Pixel, size_t bpp>
-std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed, const Header& header)
+std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed,
+                                         const ImageHeader& header)
 {
     const auto rowBytes = header.rowBytes();
     const auto filteredSize = header.filteredBytes();

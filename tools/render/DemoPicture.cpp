@@ -22,7 +22,8 @@ constexpr int waveformHeight = 170;
 constexpr int spacing = 18;
 constexpr int axisWidth = 48;
 constexpr int axisHeight = 28;
-constexpr int fftOrder = 12; // 4096 samples: fine frequency detail at the bottom of the range
+constexpr int spectrumFftOrder =
+    12; // 4096 samples: fine frequency detail at the bottom of the range
 constexpr int gridColumns = 4;
 constexpr int gridTitleHeight = 48;
 constexpr int gridCellHeight = 250;
@@ -146,8 +147,8 @@ void drawWaveform(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<
 
 void drawSpectrogram(juce::Graphics& g, const PicturePanel& panel, juce::Rectangle<int> area)
 {
-    const auto spectrum =
-        computeSpectrogram(monoMix(panel.audio), panel.sampleRate, fftOrder, area.getWidth());
+    const auto spectrum = computeSpectrogram(monoMix(panel.audio), panel.sampleRate,
+                                             spectrumFftOrder, area.getWidth());
     juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
 
