@@ -14,7 +14,8 @@ target_compile_definitions(oxbloom_juce_options INTERFACE
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     # MinGW-w64 has no DirectWrite, so JUCE draws text through GDI there.
     $<$<PLATFORM_ID:Windows>:JUCE_USE_DIRECTWRITE=0>)
-target_link_libraries(oxbloom_juce_options INTERFACE juce::juce_recommended_config_flags)
+# (Not juce_recommended_config_flags: its -O3 is CMake's own for Release, and coming last on every
+# command line it would undo any target's choice of optimisation.)
 
 # The plug-in reads no audio files and hosts nothing.
 add_library(oxbloom_juce_plugin_options INTERFACE)
@@ -52,16 +53,19 @@ function(oxbloom_share_juce_build consumer provider)
     oxbloom_juce_system_includes(${consumer} INTERFACE)
 endfunction()
 
-# Our warnings on a target's own sources (and the extra files named), not on the JUCE module
-# sources it also compiles.
+# Our warnings on a target's own sources; the JUCE module sources it also compiles build with
+# none (-w), as JUCE's own headers do. Having options of their own also keeps JUCE's modules out
+# of the target's unity build (oxbloom_one_unit), each of them already one unit.
 function(oxbloom_warn_on_own_sources target)
-    get_target_property(warnings oxbloom_warnings INTERFACE_COMPILE_OPTIONS)
-    get_target_property(own_sources ${target} SOURCES)
-    if(NOT own_sources)
-        set(own_sources "")
-    endif()
-    set_source_files_properties(${own_sources} ${ARGN} TARGET_DIRECTORY ${target}
-        PROPERTIES COMPILE_OPTIONS "${warnings}")
+    target_link_libraries(${target} PRIVATE oxbloom_warnings)
+    get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    file(GLOB juce_sources "${module_path}/juce_*/juce_*.cpp")
+    set_property(SOURCE ${juce_sources} TARGET_DIRECTORY ${target}
+        APPEND PROPERTY COMPILE_OPTIONS -w)
+    # Our own modules' sources are module units as well, compiled alone.
+    file(GLOB own_module_sources "${PROJECT_SOURCE_DIR}/modules/*/*.cpp")
+    set_property(SOURCE ${own_module_sources} TARGET_DIRECTORY ${target}
+        PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Three of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:
@@ -79,30 +83,46 @@ function(oxbloom_juce_sanitizer_exceptions target)
         return()
     endif()
     get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
-    set_source_files_properties("${module_path}/juce_audio_formats/juce_audio_formats.cpp"
-        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base")
-    set_source_files_properties("${module_path}/juce_core/juce_core.cpp"
-        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=nonnull-attribute")
-    set_source_files_properties("${module_path}/juce_audio_basics/juce_audio_basics.cpp"
-        TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
+    set_property(SOURCE "${module_path}/juce_audio_formats/juce_audio_formats.cpp"
+        TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=shift-base)
+    set_property(SOURCE "${module_path}/juce_core/juce_core.cpp"
+        TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=nonnull-attribute)
+    set_property(SOURCE "${module_path}/juce_audio_basics/juce_audio_basics.cpp"
+        TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=enum)
 endfunction()
 
-# Optimising instrumented code is most of a sanitizer build's time. The modules that build
-# windows, and the tools' audio devices, which no test runs hot, compile unoptimised there, with
-# every check kept, and without the fuzzers' coverage, which no fuzzer reaches them for. clang's
-# juce_gui_basics with address, undefined and fuzzer: 42 s instead of 140 s. (juce_audio_processors
-# keeps both: the state fuzzer restores states through its parameter tree.)
-function(oxbloom_juce_sanitizer_speed target)
-    if(OXBLOOM_SANITIZER STREQUAL "")
-        return()
-    endif()
-    set(options -O0)
+# Optimising code that nothing runs hot is most of a build's time. ROLE is plugin or tools.
+# - In a sanitizer build, the modules that build windows, and the audio devices, compile
+#   unoptimised, with every check kept, and without the fuzzers' coverage, which no fuzzer reaches
+#   them for. clang's juce_gui_basics with address, undefined and fuzzer: 42 s instead of 140 s.
+#   (The plug-in's juce_audio_processors keeps both: the state fuzzer restores states through its
+#   parameter tree.)
+# - The tools only host a plug-in, lay out windows and turn a message loop with these modules, and
+#   no fuzzer reaches them: -O1 in a release build (juce_gui_basics: 56 s instead of 75 s), no
+#   coverage in a fuzzer build. Their modules that draw and that read, write and convert audio
+#   keep the build's optimisation, as the plug-in's modules all do.
+function(oxbloom_juce_speed target role)
+    set(window_modules juce_gui_basics juce_gui_extra juce_audio_utils juce_audio_devices)
+    set(tool_modules juce_audio_processors juce_dsp juce_data_structures juce_events
+        juce_cryptography)
+    set(no_coverage "")
     if(OXBLOOM_SANITIZER MATCHES "fuzzer")
-        list(APPEND options -fno-sanitize=fuzzer-no-link)
+        set(no_coverage -fno-sanitize=fuzzer-no-link)
     endif()
+    if(NOT OXBLOOM_SANITIZER STREQUAL "")
+        oxbloom_juce_module_options(${target} "${window_modules}" -O0 ${no_coverage})
+        if(role STREQUAL "tools" AND no_coverage)
+            oxbloom_juce_module_options(${target} "${tool_modules}" ${no_coverage})
+        endif()
+    elseif(role STREQUAL "tools")
+        oxbloom_juce_module_options(${target} "${window_modules};${tool_modules}" -O1)
+    endif()
+endfunction()
+
+function(oxbloom_juce_module_options target modules)
     get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
-    foreach(module juce_gui_basics juce_gui_extra juce_audio_utils juce_audio_devices)
-        set_source_files_properties("${module_path}/${module}/${module}.cpp"
-            TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
+    foreach(module IN LISTS modules)
+        set_property(SOURCE "${module_path}/${module}/${module}.cpp"
+            TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${ARGN})
     endforeach()
 endfunction()

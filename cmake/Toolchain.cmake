@@ -91,6 +91,15 @@ function(oxbloom_fast_link target)
 endfunction()
 
 # Our warnings, defined once: targets of our own code link this; targets that also compile
-# JUCE's modules apply it to their own sources (oxbloom_warn_on_own_sources).
+# JUCE's modules keep it off those (oxbloom_warn_on_own_sources).
 add_library(oxbloom_warnings INTERFACE)
 target_compile_options(oxbloom_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
+
+# A target's own sources compiled as one unit: each file's compile is mostly JUCE's headers, read
+# once there. Sources with options of their own (JUCE's modules) stay apart. GCC takes the files
+# joined into that unit for headers, and warns that a class defined in one derives from a type in
+# another's anonymous namespace, which is right in a source file.
+function(oxbloom_one_unit target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
