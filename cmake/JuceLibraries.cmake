@@ -62,10 +62,6 @@ function(oxbloom_warn_on_own_sources target)
     file(GLOB juce_sources "${module_path}/juce_*/juce_*.cpp")
     set_property(SOURCE ${juce_sources} TARGET_DIRECTORY ${target}
         APPEND PROPERTY COMPILE_OPTIONS -w)
-    # Our own modules' sources are module units as well, compiled alone.
-    file(GLOB own_module_sources "${PROJECT_SOURCE_DIR}/modules/*/*.cpp")
-    set_property(SOURCE ${own_module_sources} TARGET_DIRECTORY ${target}
-        PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Three of UBSan's checks stay off for one JUCE module source each, in a target that compiles it:

@@ -101,5 +101,9 @@ target_compile_options(oxbloom_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-mi
 # another's anonymous namespace, which is right in a source file.
 function(oxbloom_one_unit target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # Our own JUCE modules' sources are module units already, compiled alone.
+    file(GLOB module_sources "${PROJECT_SOURCE_DIR}/modules/*/*.cpp")
+    set_property(SOURCE ${module_sources} TARGET_DIRECTORY ${target}
+        PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
