@@ -56,7 +56,9 @@ void fillSoftShadow(juce::Graphics& g, const juce::Path& shape, juce::Point<floa
 // A brass slotted screw head.
 void drawScrew(juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle);
 
-// The pictures the editor embeds.
+// The pictures the editor embeds. The knob and fader strips stack their frames vertically.
+constexpr int knobFrames = 256;
+constexpr int faderFrames = 256;
 juce::Image renderKnobStrip();
 juce::Image renderFaderStrip();
 juce::Image renderPad(bool lit, const Fonts& fonts);
@@ -68,6 +70,11 @@ juce::Image renderLogo(const Fonts& fonts);
 
 // The application icon, `size` pixels square, drawn from the knob strip.
 juce::Image renderAppIcon(const juce::Image& knobStrip, int size);
+
+// Writes a strip of `frameCount` frames as a PNG whose frames a reader can inflate one at a
+// time (editor/FilmStripFormat.h). False if the strip's height is not a whole number of frames
+// or the stream fails.
+bool writeFilmStripPng(const juce::Image& strip, int frameCount, juce::OutputStream& out);
 constexpr int appIconSizes[] = { 48, 128, 256 };
 
 // Every picture on one page, for reviewing the look.

@@ -9,7 +9,6 @@ namespace
 {
 constexpr int faderWidth = 104;
 constexpr int faderHeight = 444;
-constexpr int faderFrames = 256;
 constexpr float slotTop = 26.0f;
 constexpr float slotBottom = 408.0f;
 constexpr float travelBottom = 390.0f; // cap centre at the minimum

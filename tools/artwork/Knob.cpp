@@ -8,7 +8,6 @@ namespace oxbloom::artwork
 namespace
 {
 constexpr int knobSize = 180;
-constexpr int knobFrames = 256;
 const juce::Point<float> centre{ 90.0f, 80.0f };
 constexpr float skirtRadius = 58.0f;
 constexpr float capRadius = 41.0f;

@@ -6,6 +6,8 @@
 // The lettering uses the DejaVu font files (Serif Bold, Sans Bold) found in --fonts.
 #include "Artwork.h"
 
+#include <tuple>
+
 using namespace oxbloom;
 
 namespace
@@ -20,11 +22,15 @@ juce::Typeface::Ptr loadTypeface(const juce::File& file)
     return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
 }
 
-bool writePng(const juce::Image& image, const juce::File& file)
+// A film strip (frames > 1) in the layout that lets the editor inflate one frame at a time;
+// any other picture as JUCE writes it.
+bool writePng(const juce::Image& image, const juce::File& file, int frames = 1)
 {
     juce::MemoryOutputStream bytes;
 
-    if (!juce::PNGImageFormat().writeImageToStream(image, bytes))
+    const bool written = frames > 1 ? artwork::writeFilmStripPng(image, frames, bytes)
+                                    : juce::PNGImageFormat().writeImageToStream(image, bytes);
+    if (!written)
         return false;
 
     return file.replaceWithData(bytes.getData(), bytes.getDataSize());
@@ -79,21 +85,21 @@ int main(int argc, char** argv)
                               artwork::renderVuBacking(fonts),  artwork::renderBackground(fonts),
                               artwork::renderLogo(fonts) };
 
-    const std::pair<const char*, const juce::Image*> files[] = {
-        { "Knob_mid.png", &set.knob },
-        { "Ver_slider.png", &set.fader },
-        { "pad_off.png", &set.padOff },
-        { "pad_on.png", &set.padOn },
-        { "vu_meter.png", &set.needle },
-        { "scale_vu-meter.png", &set.scale },
-        { "VU_meter_back.png", &set.backing },
-        { "back_a.png", &set.background },
-        { "logo.png", &set.logo },
+    const std::tuple<const char*, const juce::Image*, int> files[] = {
+        { "Knob_mid.png", &set.knob, artwork::knobFrames },
+        { "Ver_slider.png", &set.fader, artwork::faderFrames },
+        { "pad_off.png", &set.padOff, 1 },
+        { "pad_on.png", &set.padOn, 1 },
+        { "vu_meter.png", &set.needle, artwork::vu::needleFrames },
+        { "scale_vu-meter.png", &set.scale, 1 },
+        { "VU_meter_back.png", &set.backing, 1 },
+        { "back_a.png", &set.background, 1 },
+        { "logo.png", &set.logo, 1 },
     };
 
-    for (const auto& [name, image] : files)
+    for (const auto& [name, image, frames] : files)
     {
-        if (!writePng(*image, outDir.getChildFile(name)))
+        if (!writePng(*image, outDir.getChildFile(name), frames))
         {
             std::fprintf(stderr, "oxbloom-artwork: cannot write %s\n", name);
             return 1;
