@@ -1,8 +1,11 @@
-// Opening the editor (cold: right after the process's first processor is created; after create:
-// half a second later, as a host opens it when the user clicks; warm: another editor already
-// holds the pictures), creating and preparing a processor, and the resident memory with an
-// editor open. Needs an X server: tools/scripts/bench.sh runs it under xvfb-run.
+// Opening the editor and painting it once (cold: right after the process's first processor is
+// created; after create: half a second later, as a host opens it when the user clicks; warm:
+// another editor already holds the pictures), creating and preparing a processor, the resident
+// memory a processor adds with its editor closed and open, and the time to paint one frame of a
+// film strip as a swept control and the VU meter do. Needs an X server: tools/scripts/bench.sh runs
+// it under xvfb-run.
 #include "LibspngDecoder.h"
+#include "editor/FilmStripPixelData.h"
 #include "editor/PictureDecoder.h"
 #include "editor/PlainPngReader.h"
 #include "processor/PluginProcessor.h"
@@ -42,8 +45,10 @@ void openFirstEditor(benchmark::State& state)
             oxbloom::test::runMessageLoop(millisecondsBeforeOpening);
         state.ResumeTiming();
 
+        // Open, and paint once: the pictures are opened or decoded when first drawn.
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
-        benchmark::DoNotOptimize(editor.get());
+        const auto firstPaint = editor->createComponentSnapshot(editor->getLocalBounds());
+        benchmark::DoNotOptimize(firstPaint.getPixelData());
 
         state.PauseTiming();
         // The process's first editor: later iterations also count memory the allocator kept.
@@ -137,15 +142,73 @@ void writeFreshMemory(benchmark::State& state)
     state.SetLabel(state.range(0) != 0 ? "huge pages" : "4 KiB pages");
 }
 
-// What a process's first processor adds to its creation: the shared picture loader, which only
-// schedules its start.
-void createPictureLoader(benchmark::State& state)
+// The resident memory a process gains from one processor whose editor stays closed while the
+// message loop turns for a second, and then from opening and painting its editor. One
+// iteration each: the first processor of the process is what a user's host pays.
+void residentMemoryAdded(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        juce::SharedResourcePointer<PictureLoader> loader;
-        benchmark::DoNotOptimize(&loader);
+        juce::ImageCache::releaseUnusedImages();
+        const auto before = residentMegabytes();
+        auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
+        oxbloom::test::runMessageLoop(1000);
+        const auto closed = residentMegabytes();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
+        const auto created = residentMegabytes();
+        const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
+        benchmark::DoNotOptimize(snapshot.getPixelData());
+        const auto open = residentMegabytes();
+        state.counters["created_MB"] = created - before;
+
+        state.counters["closed_added_MB"] = closed - before;
+        state.counters["open_added_MB"] = open - before;
+        editor.reset();
+        processor.reset();
     }
+}
+
+// One frame of a film strip drawn into a control's bounds, as the widgets draw it, each
+// iteration the next frame of a path through the strip: a knob swept across its 256 frames, or
+// the VU needle following a level that rises and falls at 30 frames a second. Arg 0 draws from
+// the strip decoded whole (as every picture was before frames were inflated on demand), arg 1
+// from the strip as the editor now holds it.
+enum class Sweep
+{
+    knob,
+    meter
+};
+
+template <Sweep sweep>
+void paintStripFrame(benchmark::State& state)
+{
+    const bool onDemand = state.range(0) != 0;
+    const auto* data = sweep == Sweep::knob ? BinaryData::Knob_mid_png : BinaryData::vu_meter_png;
+    const auto size = static_cast<size_t>(sweep == Sweep::knob ? BinaryData::Knob_mid_pngSize
+                                                               : BinaryData::vu_meter_pngSize);
+    const int frames = sweep == Sweep::knob ? 256 : 129;
+    const auto strip = onDemand ? *openFilmStrip(data, size) : oxbloom::decodePicture(data, size);
+    const auto frameHeight = strip.getHeight() / frames;
+    const auto target = sweep == Sweep::knob ? juce::Rectangle<int>(0, 0, 120, 120)
+                                             : juce::Rectangle<int>(0, 0, 300, 200);
+    juce::Image canvas(juce::Image::ARGB, target.getWidth(), target.getHeight(), true);
+    juce::Graphics g(canvas);
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        // The knob: every frame in turn. The meter: a level swinging over the scale every two
+        // seconds, one step per 30 Hz refresh.
+        const auto frame =
+            sweep == Sweep::knob
+                ? step % frames
+                : static_cast<int>((frames - 1) * 0.5 * (1.0 - std::cos(step * 3.14159265 / 30.0)));
+        ++step;
+        g.drawImage(strip, target.getX(), target.getY(), target.getWidth(), target.getHeight(), 0,
+                    frame * frameHeight, strip.getWidth(), frameHeight);
+    }
+    state.SetLabel(onDemand ? "frames on demand" : "decoded whole");
 }
 
 void createAndPrepare(benchmark::State& state)
@@ -160,6 +223,8 @@ void createAndPrepare(benchmark::State& state)
 }
 } // namespace
 
+// First: what the process's first processor adds.
+BENCHMARK(residentMemoryAdded)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(openFirstEditor<0>)
     ->Name("openEditorCold")
     ->Unit(benchmark::kMillisecond)
@@ -188,8 +253,17 @@ BENCHMARK(decodePicture<Decoder::juces>)
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(writeFreshMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(createPictureLoader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(createAndPrepare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintStripFrame<Sweep::knob>)
+    ->Name("paintKnobSweepFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintStripFrame<Sweep::meter>)
+    ->Name("paintVuMeterFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 #include "editor/PictureCache.h"
 
+#include "editor/FilmStripPixelData.h"
 #include "editor/PictureDecoder.h"
 
 namespace oxbloom
@@ -28,7 +29,11 @@ juce::Image cachedPicture(EmbeddedPicture picture)
     auto image = findCachedPicture(picture);
     if (image.isNull())
     {
-        image = decodePicture(picture.data, static_cast<size_t>(picture.size));
+        const auto size = static_cast<size_t>(picture.size);
+        if (auto strip = openFilmStrip(picture.data, size))
+            image = *strip;
+        else
+            image = decodePicture(picture.data, size);
         addCachedPicture(picture, image);
     }
     return image;

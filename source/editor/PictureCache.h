@@ -1,5 +1,6 @@
 // Fetching the embedded pictures through JUCE's image cache, where every editor of a process
-// finds the pictures decoded once.
+// finds them. Nothing is decoded before an editor asks: a film strip with a frame index is
+// opened at once and inflates a frame when it is drawn; other pictures are decoded whole.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -12,7 +13,7 @@ struct EmbeddedPicture
     int size;
 };
 
-// The decoded picture, shared through the image cache (decoded here if the cache lacks it).
+// The picture, shared through the image cache (opened or decoded here if the cache lacks it).
 // Message thread.
 juce::Image cachedPicture(EmbeddedPicture picture);
 

@@ -1,5 +1,7 @@
 #include "editor/PlainPngReader.h"
 
+#include "editor/PngParts.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -20,107 +22,9 @@ using juce::uint32;
 using juce::uint64;
 using juce::uint8;
 
-constexpr uint8 pngSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
-// libpng's defaults refuse taller pictures, and longer chunks other than image data the picture
-// needs; this reader leaves every longer chunk to libpng.
-constexpr uint32 libpngMaxHeight = 1000000;
-constexpr uint32 libpngChunkLimit = 8000000;
-// Deflate cannot expand data by more than this: more inflated data than that many times the
-// compressed bytes cannot be in the file, so its picture is not allocated.
-constexpr size_t deflateMaxRatio = 1032;
-
-uint32 bigEndian(const uint8* bytes)
-{
-    return (uint32{ bytes[0] } << 24) | (uint32{ bytes[1] } << 16) | (uint32{ bytes[2] } << 8)
-           | uint32{ bytes[3] };
-}
-
-bool isLetter(uint8 c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-struct Chunk
-{
-    const uint8* type;
-    const uint8* data;
-    uint32 length;
-
-    bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
-    bool isCritical() const { return (type[0] & 0x20) == 0; }
-};
-
-// Walks the chunks after the signature; each one it gives fits in the data, has a name of
-// letters and the right checksum.
-class ChunkWalk
-{
-public:
-    ChunkWalk(const uint8* begin, size_t size)
-        : data(begin)
-        , end(size)
-    {
-    }
-
-    std::optional<Chunk> next()
-    {
-        if (end - position < 12)
-            return std::nullopt;
-
-        const auto length = bigEndian(data + position);
-        if (length > 0x7fffffffu || end - position - 12 < length)
-            return std::nullopt;
-
-        const Chunk chunk{ data + position + 4, data + position + 8, length };
-        for (int i = 0; i < 4; ++i)
-            if (!isLetter(chunk.type[i]))
-                return std::nullopt;
-
-        const auto crc = libdeflate_crc32(0, chunk.type, size_t{ length } + 4);
-        if (crc != bigEndian(chunk.data + length))
-            return std::nullopt;
-
-        position += size_t{ length } + 12;
-        return chunk;
-    }
-
-    size_t remaining() const { return end - position; }
-
-private:
-    const uint8* data;
-    size_t end;
-    size_t position = sizeof(pngSignature);
-};
-
-struct ImageHeader
-{
-    uint32 width = 0, height = 0;
-    bool hasAlpha = false;
-
-    size_t channels() const { return hasAlpha ? 4 : 3; }
-    size_t rowBytes() const { return width * channels(); }
-    // Inflated image data: each row with its filter byte in front.
-    size_t filteredBytes() const { return (rowBytes() + 1) * height; }
-};
-
-std::optional<ImageHeader> readHeader(const Chunk& chunk)
-{
-    if (!chunk.is("IHDR") || chunk.length != 13)
-        return std::nullopt;
-
-    const auto* d = chunk.data;
-    ImageHeader header{ bigEndian(d), bigEndian(d + 4), d[9] == 6 };
-    const bool rgbOrRgba = d[9] == 2 || d[9] == 6;
-    const bool plainCoding = d[8] == 8 && d[10] == 0 && d[11] == 0 && d[12] == 0;
-    const auto pixels = uint64{ header.width } * header.height;
-    if (!rgbOrRgba || !plainCoding || header.width == 0 || header.width > plainPngMaxWidth
-        || header.height == 0 || header.height > libpngMaxHeight || pixels > plainPngMaxPixels)
-        return std::nullopt;
-    return header;
-}
-
 // The concatenated image data of a well-formed plain PNG: one run of IDAT chunks between the
 // header and the end chunk, no transparency chunk and no critical chunk besides those.
-std::optional<std::vector<uint8>> readImageData(ChunkWalk& chunks)
+std::optional<std::vector<uint8>> readImageData(png::ChunkWalk& chunks)
 {
     // At most the whole file, reserved once: growing it would fault fresh memory in repeatedly.
     std::vector<uint8> compressed;
@@ -143,14 +47,14 @@ std::optional<std::vector<uint8>> readImageData(ChunkWalk& chunks)
 
         if (chunk->is("IDAT"))
         {
-            if (stage == Stage::afterData || chunk->length > libpngChunkLimit)
+            if (stage == Stage::afterData || chunk->length > png::libpngChunkLimit)
                 return std::nullopt;
             stage = Stage::inData;
             compressed.insert(compressed.end(), chunk->data, chunk->data + chunk->length);
             continue;
         }
 
-        if (chunk->isCritical() || chunk->is("tRNS") || chunk->length > libpngChunkLimit)
+        if (chunk->isCritical() || chunk->is("tRNS") || chunk->length > png::libpngChunkLimit)
             return std::nullopt;
         if (stage == Stage::inData)
             stage = Stage::afterData;
@@ -166,8 +70,7 @@ bool inflateExactly(const std::vector<uint8>& zlibStream, uint8* out, size_t siz
     // then at least the four bytes of the trailer after the deflate data.
     if (zlibStream.size() < 2)
         return false;
-    const auto cmf = zlibStream[0], flg = zlibStream[1];
-    if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20) != 0)
+    if (!png::isZlibHeader(zlibStream[0], zlibStream[1]))
         return false;
 
     std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
@@ -181,82 +84,6 @@ bool inflateExactly(const std::vector<uint8>& zlibStream, uint8* out, size_t siz
                                          zlibStream.size() - 2, out, size, &consumed, &produced);
     return result == LIBDEFLATE_SUCCESS && produced == size
            && zlibStream.size() - 2 - consumed >= 4;
-}
-
-uint8 paethPredictor(int left, int up, int upLeft)
-{
-    const int toLeft = std::abs(up - upLeft);
-    const int toUp = std::abs(left - upLeft);
-    const int toUpLeft = std::abs(left + up - 2 * upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return static_cast<uint8>(left);
-    return static_cast<uint8>(toUp <= toUpLeft ? up : upLeft);
-}
-
-// Undoes one row's filter from `in` into `out`; `prior` is the row above, already unfiltered.
-template <size_t bpp>
-bool unfilterRow(uint8 filter, const uint8* in, uint8* out, const uint8* prior, size_t n)
-{
-    switch (filter)
-    {
-    case 0:
-        std::memcpy(out, in, n);
-        return true;
-    case 1:
-        std::memcpy(out, in, bpp);
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = static_cast<uint8>(in[i] + out[i - bpp]);
-        return true;
-    case 2:
-    {
-        // Eight bytes at a time: add the low seven bits of each byte, then fix the top bits,
-        // so no carry crosses from one byte into the next.
-        constexpr uint64 low = 0x7f7f7f7f7f7f7f7full, high = ~low;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8)
-        {
-            uint64 a, b;
-            std::memcpy(&a, in + i, 8);
-            std::memcpy(&b, prior + i, 8);
-            const uint64 sum = ((a & low) + (b & low)) ^ ((a ^ b) & high);
-            std::memcpy(out + i, &sum, 8);
-        }
-        for (; i < n; ++i)
-            out[i] = static_cast<uint8>(in[i] + prior[i]);
-        return true;
-    }
-    case 3:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = static_cast<uint8>(in[i] + (prior[i] >> 1));
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = static_cast<uint8>(in[i] + ((out[i - bpp] + prior[i]) >> 1));
-        return true;
-    case 4:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = static_cast<uint8>(in[i] + prior[i]);
-        for (size_t i = bpp; i < n; ++i)
-            out[i] =
-                static_cast<uint8>(in[i] + paethPredictor(out[i - bpp], prior[i], prior[i - bpp]));
-        return true;
-    default:
-        return false;
-    }
-}
-
-// RGBA in PNG's order to JUCE's premultiplied ARGB, as JUCE's loader converts it.
-void storeRow(const uint8* rgba, juce::PixelARGB* out, uint32 width)
-{
-    for (uint32 x = 0; x < width; ++x, rgba += 4)
-    {
-        out[x].setARGB(rgba[3], rgba[0], rgba[1], rgba[2]);
-        out[x].premultiply();
-    }
-}
-
-void storeRow(const uint8* rgb, juce::PixelRGB* out, uint32 width)
-{
-    for (uint32 x = 0; x < width; ++x, rgb += 3)
-        out[x].setARGB(0xff, rgb[0], rgb[1], rgb[2]);
 }
 
 // Large pictures are written once, front to back: asking for huge pages halves the cost of
@@ -286,7 +113,7 @@ juce::Image allocatePicture(bool hasAlpha, int width, int height)
 // still to be read begins. No second full-size buffer is faulted in.
 template <typename Pixel, size_t bpp>
 std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed,
-                                         const ImageHeader& header)
+                                         const png::ImageHeader& header)
 {
     const auto rowBytes = header.rowBytes();
     const auto filteredSize = header.filteredBytes();
@@ -318,10 +145,10 @@ std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed,
 
             const auto* line = filtered + (rowBytes + 1) * y;
             auto* row = rows.data() + (y % 2) * rowBytes;
-            if (!unfilterRow<bpp>(line[0], line + 1, row, prior, rowBytes))
+            if (!png::unfilterRow<bpp>(line[0], line + 1, row, prior, rowBytes))
                 return std::nullopt;
-            storeRow(row, reinterpret_cast<Pixel*>(pixels.getLinePointer(static_cast<int>(y))),
-                     header.width);
+            png::storeRow(row, reinterpret_cast<Pixel*>(pixels.getLinePointer(static_cast<int>(y))),
+                          header.width);
             prior = row;
         }
     }
@@ -343,17 +170,18 @@ juce::Image newPicture(bool hasAlpha, int width, int height)
 std::optional<juce::Image> readPlainPng(const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8*>(data);
-    if (size < sizeof(pngSignature) || std::memcmp(bytes, pngSignature, sizeof(pngSignature)) != 0)
+    if (size < sizeof(png::pngSignature)
+        || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
         return std::nullopt;
 
-    ChunkWalk chunks(bytes, size);
+    png::ChunkWalk chunks(bytes, size);
     const auto first = chunks.next();
-    const auto header = first ? readHeader(*first) : std::nullopt;
+    const auto header = first ? png::readHeader(*first) : std::nullopt;
     if (!header)
         return std::nullopt;
 
     const auto compressed = readImageData(chunks);
-    if (!compressed || header->filteredBytes() / deflateMaxRatio > compressed->size())
+    if (!compressed || header->filteredBytes() / png::deflateMaxRatio > compressed->size())
         return std::nullopt;
 
     if (header->hasAlpha)

@@ -37,9 +37,6 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
 {
     addAndMakeVisible(header);
 
-    // The film strips, the background and the logo: decoded ahead, or finished now.
-    audioProcessor.getPictureLoader().fillImageCache();
-
     const auto& definitions = audioProcessor.getParameterDefinitions();
     addSliders(Group::gainFader, definitions.gainParameters,
                cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize }));

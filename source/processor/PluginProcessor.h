@@ -2,7 +2,6 @@
 // itself is the chain's; this class hands it each block with the settings of the moment.
 #pragma once
 
-#include "editor/PictureLoader.h"
 #include "processor/Chain.h"
 #include "processor/ParameterDefinitions.h"
 #include "processor/SavedState.h"
@@ -67,9 +66,6 @@ public:
     const SavedState& getSavedState() const { return savedState; }
     const Chain& getChain() const { return chain; }
 
-    // The editor's pictures, decoded ahead for every processor of the process.
-    PictureLoader& getPictureLoader() { return *pictureLoader; }
-
 private:
     // The nine parameters' plain values, looked up once by ID.
     struct ParameterValues
@@ -97,7 +93,6 @@ private:
     PendingSettings pendingSettings;
     ChainSettings settings; // the audio thread's copy
     Chain chain;
-    juce::SharedResourcePointer<PictureLoader> pictureLoader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessor)
 };

@@ -3,7 +3,10 @@
 // ThreadSanitizer by the test command.
 #include "support/EngineFixture.h"
 
+#include "editor/FilmStripPixelData.h"
+#include "editor/PictureCache.h"
 #include "editor/PluginEditor.h"
+#include "support/MessageLoop.h"
 
 #include <BinaryData.h>
 
@@ -63,6 +66,101 @@ TEST(EditorConcurrency, StateAndEditorOnTheMessageThreadWhileAudioAndAutomationR
     audio.join();
     automation.join();
     EXPECT_TRUE(allFinite);
+}
+
+TEST(EditorConcurrency, NoPictureIsHeldUntilAnEditorOpensAndThenOnlyTheFramesShown)
+{
+    const auto cached = []
+    {
+        int count = 0;
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
+            count += findCachedPicture({ data, size }).isValid() ? 1 : 0;
+        }
+        return count;
+    };
+
+    juce::ImageCache::releaseUnusedImages();
+    auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
+    runMessageLoop(300);
+    EXPECT_EQ(cached(), 0);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
+    editor->setSize(1200, 800);
+    const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
+    EXPECT_EQ(cached(), BinaryData::namedResourceListSize);
+    for (const auto* strip :
+         { BinaryData::Knob_mid_png, BinaryData::Ver_slider_png, BinaryData::vu_meter_png })
+    {
+        const auto image = findCachedPicture({ strip, 0 });
+        const auto* pixels = dynamic_cast<const FilmStripPixelData*>(image.getPixelData());
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_GE(pixels->framesHeld(), 1u);
+        EXPECT_FALSE(pixels->isDecodedWhole());
+    }
+
+    // Closed, the cache lets the pictures go.
+    editor.reset();
+    processor.reset();
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_EQ(cached(), 0);
+}
+
+// Editors open, paint and close on the message thread while processors come and go, and another
+// thread reads frames of the strips those editors share (as a second host thread painting an
+// offscreen copy would).
+TEST(EditorConcurrency, EditorsPaintWhileProcessorsComeAndGoAndStripsAreReadElsewhere)
+{
+    juce::Image strips[3];
+    {
+        TessalyoxbloomAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        strips[0] = findCachedPicture({ BinaryData::Knob_mid_png, 0 });
+        strips[1] = findCachedPicture({ BinaryData::Ver_slider_png, 0 });
+        strips[2] = findCachedPicture({ BinaryData::vu_meter_png, 0 });
+    }
+    for (const auto& strip : strips)
+        ASSERT_TRUE(strip.isValid());
+
+    std::atomic<bool> stop{ false };
+    std::atomic<int> reads{ 0 };
+    std::thread reader(
+        [&]
+        {
+            juce::Random random(5);
+            while (!stop)
+            {
+                const auto& strip = strips[random.nextInt(3)];
+                const auto row = random.nextInt(strip.getHeight() - 8);
+                const juce::Image::BitmapData pixels(strip, 0, row, strip.getWidth(), 8);
+                int sum = 0;
+                for (int y = 0; y < 8; ++y)
+                    sum += pixels.getLinePointer(y)[pixels.width * pixels.pixelStride - 1];
+                reads += sum >= 0 ? 1 : 0;
+            }
+        });
+
+    for (int round = 0; round < 6; ++round)
+    {
+        auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
+        prepare(*processor, 48000.0, 256);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
+        editor->setSize(900 + 40 * round, 600 + 20 * round);
+        for (auto* slider : editor->getChildren())
+            slider->repaint();
+        const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
+        EXPECT_TRUE(snapshot.isValid());
+        editor.reset();
+        processor.reset();
+        if (round % 2 == 1)
+            juce::ImageCache::releaseUnusedImages();
+    }
+
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
 }
 
 TEST(EditorConcurrency, OpenEditorsShareTheDecodedPictures)

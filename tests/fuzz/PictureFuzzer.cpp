@@ -1,10 +1,15 @@
-// libFuzzer target: arbitrary bytes as a PNG for the editor's libdeflate reader, held to libpng's
-// reading. Whatever the reader takes, libpng reads to the same picture; nothing crashes, hangs,
-// reads outside the data or allocates more than the data could describe. Each input is tried as
-// it is and with every chunk's CRC mended, so that mutations reach past the checksums.
+// libFuzzer target: arbitrary bytes as a PNG for the editor's libdeflate reader and its film
+// strip reader, held to libpng's reading. Whatever the libdeflate reader takes, libpng reads to
+// the same picture; every row of a strip the strip reader opens reads back, frame by frame, as
+// libpng's picture where libpng reads one; nothing crashes, hangs, reads outside the data or
+// allocates more than the data could describe. Each input is tried as it is and with every
+// chunk's CRC mended, so that mutations reach past the checksums.
 //
-// OXBLOOM_WRITE_SEEDS=DIR writes small PNGs of every row filter and colour type into DIR.
+// OXBLOOM_WRITE_SEEDS=DIR writes small PNGs of every row filter and colour type, and small film
+// strips with their frame index, into DIR.
+#include "Artwork.h"
 #include "FuzzerStart.h"
+#include "editor/FilmStripPixelData.h"
 #include "editor/PictureDecoder.h"
 #include "editor/PlainPngReader.h"
 #include "support/PictureCompare.h"
@@ -42,10 +47,26 @@ void check(const std::uint8_t* data, size_t size)
     // An exact copy, so that AddressSanitizer sees any read past the end.
     const std::vector<std::uint8_t> exact(data, data + size);
     const auto ours = oxbloom::readPlainPng(exact.data(), exact.size());
-    if (!ours)
+    const auto strip = oxbloom::openFilmStrip(exact.data(), exact.size());
+    if (!ours && !strip)
         return;
     const auto libpngs = oxbloom::readPngWithLibpng(exact.data(), exact.size());
-    if (!libpngs || !oxbloom::test::pictureDifference(*ours, *libpngs).empty())
+    const bool libpngRead = libpngs && libpngs->isValid();
+    if (ours && (!libpngRead || !oxbloom::test::pictureDifference(*ours, *libpngs).empty()))
+        __builtin_trap();
+    if (!strip)
+        return;
+
+    // Frame by frame, as the editor paints, then every row at once.
+    const auto rowsPerFrame = std::max(1, strip->getHeight() / 4);
+    for (int y = 0; y < strip->getHeight(); y += rowsPerFrame)
+    {
+        const juce::Image::BitmapData rows(*strip, 0, y, strip->getWidth(),
+                                           std::min(rowsPerFrame, strip->getHeight() - y));
+        volatile auto last = rows.getLinePointer(rows.height - 1)[0];
+        (void)last;
+    }
+    if (libpngRead && !oxbloom::test::pictureDifference(*strip, *libpngs).empty())
         __builtin_trap();
 }
 
@@ -70,6 +91,25 @@ void writeSeeds(const juce::File& folder)
                                   + juce::String(height) + "-f" + juce::String(filters) + ".png")
                     .replaceWithData(png.data(), png.size());
             }
+
+    // Film strips: a few frames each, with and without alpha.
+    juce::Random random(3);
+    for (const bool alpha : { true, false })
+        for (const auto& [width, frames] : { std::pair{ 3, 2 }, std::pair{ 9, 5 } })
+        {
+            juce::Image strip(alpha ? juce::Image::ARGB : juce::Image::RGB, width, 4 * frames, true,
+                              juce::SoftwareImageType());
+            for (int y = 0; y < strip.getHeight(); ++y)
+                for (int x = 0; x < width; ++x)
+                    strip.setPixelAt(x, y,
+                                     juce::Colour(static_cast<juce::uint32>(random.nextInt())));
+            juce::MemoryOutputStream png;
+            if (oxbloom::artwork::writeFilmStripPng(strip, frames, png))
+                folder
+                    .getChildFile("strip-" + juce::String(alpha ? "rgba" : "rgb") + "-"
+                                  + juce::String(width) + "x" + juce::String(frames) + ".png")
+                    .replaceWithData(png.getData(), png.getDataSize());
+        }
 }
 } // namespace
 

@@ -1,0 +1,360 @@
+#include "editor/FilmStripPixelData.h"
+
+#include "editor/FilmStripFormat.h"
+#include "editor/PictureDecoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace oxbloom
+{
+namespace
+{
+using png::uint32;
+using png::uint64;
+using png::uint8;
+
+// Keeps what a Image::BitmapData points into alive until the bitmap data goes.
+struct KeepAlive final : juce::Image::BitmapData::BitmapDataReleaser
+{
+    std::shared_ptr<const void> pixels;
+    juce::Image image;
+    std::unique_ptr<juce::Image::BitmapData::BitmapDataReleaser> inner;
+};
+
+struct FileLayout
+{
+    png::ImageHeader header;
+    std::optional<png::Chunk> index;
+    std::vector<FilmStripPixelData::Segment> segments;
+    size_t streamSize = 0;
+};
+
+// The chunks of a plain PNG, as the plain reader accepts them, with the index before the image
+// data.
+std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
+{
+    if (size < sizeof(png::pngSignature)
+        || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
+        return std::nullopt;
+
+    png::ChunkWalk chunks(bytes, size);
+    const auto first = chunks.next();
+    const auto header = first ? png::readHeader(*first) : std::nullopt;
+    if (!header)
+        return std::nullopt;
+
+    FileLayout layout{ *header, std::nullopt, {}, 0 };
+    bool dataEnded = false;
+    while (auto chunk = chunks.next())
+    {
+        if (chunk->is("IEND"))
+            return layout.segments.empty() || chunk->length != 0 ? std::nullopt
+                                                                 : std::optional(layout);
+        if (chunk->is("IDAT"))
+        {
+            if (dataEnded || chunk->length > png::libpngChunkLimit)
+                return std::nullopt;
+            layout.segments.push_back({ chunk->data, layout.streamSize, chunk->length });
+            layout.streamSize += chunk->length;
+            continue;
+        }
+        if (chunk->is(filmstrip::indexChunkType))
+        {
+            if (layout.index || !layout.segments.empty())
+                return std::nullopt;
+            layout.index = chunk;
+        }
+        if (chunk->isCritical() || chunk->is("tRNS") || chunk->length > png::libpngChunkLimit)
+            return std::nullopt;
+        dataEnded = dataEnded || !layout.segments.empty();
+    }
+    return std::nullopt;
+}
+
+// The stream's byte at `offset` (inside the stream).
+uint8 streamByte(const std::vector<FilmStripPixelData::Segment>& segments, size_t offset)
+{
+    for (const auto& segment : segments)
+        if (offset < segment.streamOffset + segment.length)
+            return segment.data[offset - segment.streamOffset];
+    return 0;
+}
+} // namespace
+
+std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8*>(data);
+    const auto layout = readLayout(bytes, size);
+    if (!layout || !layout->index)
+        return std::nullopt;
+
+    const auto& index = *layout->index;
+    const auto& header = layout->header;
+    if (index.length < filmstrip::indexHeaderBytes)
+        return std::nullopt;
+    const auto frames = png::bigEndian(index.data);
+    const auto rowsPerFrame = png::bigEndian(index.data + 4);
+    if (frames == 0 || rowsPerFrame == 0 || uint64{ frames } * rowsPerFrame != header.height
+        || index.length != filmstrip::indexHeaderBytes + uint64{ frames } * 4)
+        return std::nullopt;
+
+    const auto streamSize = layout->streamSize;
+    if (streamSize < filmstrip::zlibHeaderBytes + filmstrip::zlibTrailerBytes
+        || !png::isZlibHeader(streamByte(layout->segments, 0), streamByte(layout->segments, 1)))
+        return std::nullopt;
+
+    // Frames start in order after the header, each with at least as many compressed bytes as
+    // deflate needs for its rows, the last before the trailer.
+    const auto frameBytes = (header.rowBytes() + 1) * rowsPerFrame;
+    std::vector<size_t> starts;
+    starts.reserve(frames);
+    for (uint32 i = 0; i < frames; ++i)
+        starts.push_back(png::bigEndian(index.data + filmstrip::indexHeaderBytes + 4 * i));
+    const auto dataEnd = streamSize - filmstrip::zlibTrailerBytes;
+    if (starts.front() != filmstrip::zlibHeaderBytes)
+        return std::nullopt;
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const auto end = i + 1 < starts.size() ? starts[i + 1] : dataEnd;
+        if (end <= starts[i] || end > dataEnd
+            || frameBytes / png::deflateMaxRatio > end - starts[i])
+            return std::nullopt;
+    }
+
+    juce::Image image(new FilmStripPixelData(bytes, size, header, static_cast<int>(rowsPerFrame),
+                                             std::move(starts), layout->segments, streamSize));
+    image.getProperties()->set("originalImageHadAlpha", header.hasAlpha);
+    return image;
+}
+
+FilmStripPixelData::FilmStripPixelData(const uint8* fileData, size_t size,
+                                       const png::ImageHeader& imageHeader, int frameRows,
+                                       std::vector<size_t> starts,
+                                       std::vector<Segment> dataSegments, size_t dataSize)
+    : juce::ImagePixelData(imageHeader.hasAlpha ? juce::Image::ARGB : juce::Image::RGB,
+                           static_cast<int>(imageHeader.width),
+                           static_cast<int>(imageHeader.height))
+    , file(fileData)
+    , fileSize(size)
+    , header(imageHeader)
+    , rowsPerFrame(frameRows)
+    , pixelStride(imageHeader.hasAlpha ? 4 : 3)
+    , lineStride((pixelStride * static_cast<int>(imageHeader.width) + 3) & ~3)
+    , frameStarts(std::move(starts))
+    , segments(std::move(dataSegments))
+    , streamSize(dataSize)
+{
+}
+
+// The frame's rows, unfiltered and stored as JUCE's pixels; nothing if its data does not inflate
+// on its own into exactly its rows (a damaged file, or one whose index does not match its data).
+std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) const
+{
+    const auto i = static_cast<size_t>(index);
+    const auto begin = frameStarts[i];
+    const auto end =
+        i + 1 < frameStarts.size() ? frameStarts[i + 1] : streamSize - filmstrip::zlibTrailerBytes;
+
+    // The frame's compressed bytes: straight from the file when one chunk holds them.
+    std::vector<uint8> joined;
+    const uint8* compressed = nullptr;
+    for (const auto& segment : segments)
+    {
+        const auto segmentEnd = segment.streamOffset + segment.length;
+        if (segmentEnd <= begin || segment.streamOffset >= end)
+            continue;
+        if (segment.streamOffset <= begin && segmentEnd >= end)
+        {
+            compressed = segment.data + (begin - segment.streamOffset);
+            break;
+        }
+        const auto from = std::max(begin, segment.streamOffset);
+        const auto to = std::min(end, segmentEnd);
+        joined.insert(joined.end(), segment.data + (from - segment.streamOffset),
+                      segment.data + (to - segment.streamOffset));
+    }
+    if (compressed == nullptr)
+        compressed = joined.data();
+
+    const auto rowBytes = header.rowBytes();
+    std::vector<uint8> filtered((rowBytes + 1) * static_cast<size_t>(rowsPerFrame));
+    z_stream stream{};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(compressed);
+    stream.avail_in = static_cast<uInt>(end - begin);
+    stream.next_out = filtered.data();
+    stream.avail_out = static_cast<uInt>(filtered.size());
+    const auto result = inflate(&stream, Z_SYNC_FLUSH);
+    inflateEnd(&stream);
+    const bool lastFrame = i + 1 == frameStarts.size();
+    if (stream.avail_out != 0 || stream.avail_in != 0
+        || result != (lastFrame ? Z_STREAM_END : Z_OK))
+        return std::nullopt;
+
+    // The first row has no row above it in this frame: only None and Sub decode the same here.
+    if (filtered[0] > 1)
+        return std::nullopt;
+
+    std::vector<uint8> pixels(static_cast<size_t>(lineStride) * static_cast<size_t>(rowsPerFrame));
+    std::vector<uint8> rows(2 * rowBytes, 0);
+    const uint8* prior = rows.data() + rowBytes; // zeros: no row above
+    for (size_t y = 0; y < static_cast<size_t>(rowsPerFrame); ++y)
+    {
+        const auto* line = filtered.data() + (rowBytes + 1) * y;
+        auto* row = rows.data() + (y % 2) * rowBytes;
+        const bool unfiltered = header.hasAlpha
+                                    ? png::unfilterRow<4>(line[0], line + 1, row, prior, rowBytes)
+                                    : png::unfilterRow<3>(line[0], line + 1, row, prior, rowBytes);
+        if (!unfiltered)
+            return std::nullopt;
+        auto* out = pixels.data() + static_cast<size_t>(lineStride) * y;
+        if (header.hasAlpha)
+            png::storeRow(row, reinterpret_cast<juce::PixelARGB*>(out), header.width);
+        else
+            png::storeRow(row, reinterpret_cast<juce::PixelRGB*>(out), header.width);
+        prior = row;
+    }
+    return pixels;
+}
+
+std::shared_ptr<const FilmStripPixelData::Frame> FilmStripPixelData::frameLocked(int index)
+{
+    const auto found = std::find_if(recent.begin(), recent.end(),
+                                    [index](const auto& frame) { return frame->index == index; });
+    if (found != recent.end())
+    {
+        std::rotate(found, found + 1, recent.end());
+        return recent.back();
+    }
+
+    auto pixels = inflateFrame(index);
+    if (!pixels)
+        return nullptr;
+    if (recent.size() == framesKept)
+        recent.erase(recent.begin());
+    recent.push_back(std::make_shared<const Frame>(Frame{ index, std::move(*pixels) }));
+    return recent.back();
+}
+
+// The whole picture, decoded once a frame fails to inflate on its own or something writes to the
+// pixels; from then on it serves every read. A picture that does not decode at all stays
+// transparent (or black, without alpha).
+juce::Image& FilmStripPixelData::wholeLocked()
+{
+    if (whole.isNull())
+    {
+        whole = decodePicture(file, fileSize);
+        if (whole.isNull() || whole.getFormat() != pixelFormat || whole.getWidth() != width
+            || whole.getHeight() != height)
+            whole = juce::Image(pixelFormat, width, height, true, juce::SoftwareImageType());
+        recent.clear();
+    }
+    return whole;
+}
+
+void FilmStripPixelData::serveFromWhole(juce::Image::BitmapData& bitmap, int x, int y,
+                                        juce::Image::BitmapData::ReadWriteMode mode)
+{
+    auto keep = std::make_unique<KeepAlive>();
+    keep->image = whole;
+    whole.getPixelData()->initialiseBitmapData(bitmap, x, y, mode);
+    keep->inner = std::move(bitmap.dataReleaser);
+    bitmap.dataReleaser = std::move(keep);
+}
+
+void FilmStripPixelData::initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
+                                              juce::Image::BitmapData::ReadWriteMode mode)
+{
+    const std::scoped_lock guard(lock);
+    bitmap.pixelFormat = pixelFormat;
+    bitmap.pixelStride = pixelStride;
+    bitmap.lineStride = lineStride;
+
+    const bool writes = mode != juce::Image::BitmapData::readOnly;
+    const auto rows = std::max(1, bitmap.height);
+    const auto first = y / rowsPerFrame, last = (y + rows - 1) / rowsPerFrame;
+    const auto column = static_cast<size_t>(x) * static_cast<size_t>(pixelStride);
+    const auto stride = static_cast<size_t>(lineStride);
+
+    if (whole.isNull() && !writes && first == last)
+    {
+        if (auto frame = frameLocked(first))
+        {
+            const auto offset = stride * static_cast<size_t>(y - first * rowsPerFrame) + column;
+            bitmap.data = const_cast<uint8*>(frame->pixels.data()) + offset;
+            bitmap.size = frame->pixels.size() - offset;
+            auto keep = std::make_unique<KeepAlive>();
+            keep->pixels = std::move(frame);
+            bitmap.dataReleaser = std::move(keep);
+            return;
+        }
+    }
+    else if (whole.isNull() && !writes)
+    {
+        // Rows across frames (a read of the whole strip, say): a copy of those rows.
+        auto copy = std::make_shared<std::vector<uint8>>(stride * static_cast<size_t>(rows));
+        bool complete = true;
+        for (int index = first; index <= last && complete; ++index)
+        {
+            const auto frame = frameLocked(index);
+            complete = frame != nullptr;
+            if (!complete)
+                break;
+            const auto from = std::max(y, index * rowsPerFrame);
+            const auto to = std::min(y + rows, (index + 1) * rowsPerFrame);
+            std::memcpy(copy->data() + stride * static_cast<size_t>(from - y),
+                        frame->pixels.data()
+                            + stride * static_cast<size_t>(from - index * rowsPerFrame),
+                        stride * static_cast<size_t>(to - from));
+        }
+        if (complete)
+        {
+            bitmap.data = copy->data() + column;
+            bitmap.size = copy->size() - column;
+            auto keep = std::make_unique<KeepAlive>();
+            keep->pixels = std::move(copy);
+            bitmap.dataReleaser = std::move(keep);
+            return;
+        }
+    }
+
+    wholeLocked();
+    serveFromWhole(bitmap, x, y, mode);
+    if (writes)
+        sendDataChangeMessage();
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> FilmStripPixelData::createLowLevelContext()
+{
+    const std::scoped_lock guard(lock);
+    sendDataChangeMessage();
+    return wholeLocked().getPixelData()->createLowLevelContext();
+}
+
+juce::ImagePixelData::Ptr FilmStripPixelData::clone()
+{
+    const std::scoped_lock guard(lock);
+    return wholeLocked().createCopy().getPixelData();
+}
+
+std::unique_ptr<juce::ImageType> FilmStripPixelData::createType() const
+{
+    return std::make_unique<juce::SoftwareImageType>();
+}
+
+size_t FilmStripPixelData::framesHeld() const
+{
+    const std::scoped_lock guard(lock);
+    return recent.size();
+}
+
+bool FilmStripPixelData::isDecodedWhole() const
+{
+    const std::scoped_lock guard(lock);
+    return whole.isValid();
+}
+} // namespace oxbloom

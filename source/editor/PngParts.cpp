@@ -1,0 +1,28 @@
+#include "editor/PngParts.h"
+
+#include <libdeflate.h>
+
+namespace oxbloom::png
+{
+std::optional<Chunk> ChunkWalk::next()
+{
+    if (end - position < 12)
+        return std::nullopt;
+
+    const auto length = bigEndian(data + position);
+    if (length > 0x7fffffffu || end - position - 12 < length)
+        return std::nullopt;
+
+    const Chunk chunk{ data + position + 4, data + position + 8, length };
+    for (int i = 0; i < 4; ++i)
+        if (!isLetter(chunk.type[i]))
+            return std::nullopt;
+
+    const auto crc = libdeflate_crc32(0, chunk.type, size_t{ length } + 4);
+    if (crc != bigEndian(chunk.data + length))
+        return std::nullopt;
+
+    position += size_t{ length } + 12;
+    return chunk;
+}
+} // namespace oxbloom::png
