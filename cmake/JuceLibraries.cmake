@@ -91,8 +91,9 @@ endfunction()
 # - In a sanitizer build, the modules that build windows, and the audio devices, compile
 #   unoptimised, with every check kept, and without the fuzzers' coverage, which no fuzzer reaches
 #   them for. clang's juce_gui_basics with address, undefined and fuzzer: 42 s instead of 140 s.
-#   (The plug-in's juce_audio_processors keeps both: the state fuzzer restores states through its
-#   parameter tree.)
+#   So do the tools' modules that only host a plug-in and turn a message loop. (The plug-in's
+#   juce_audio_processors keeps both: the state fuzzer restores states through its parameter
+#   tree.)
 # - The tools only host a plug-in, lay out windows and turn a message loop with these modules, and
 #   no fuzzer reaches them: -O1 in a release build (juce_gui_basics: 56 s instead of 75 s), no
 #   coverage in a fuzzer build. Their modules that draw and that read, write and convert audio
@@ -107,8 +108,8 @@ function(oxbloom_juce_speed target role)
     endif()
     if(NOT OXBLOOM_SANITIZER STREQUAL "")
         oxbloom_juce_module_options(${target} "${window_modules}" -O0 ${no_coverage})
-        if(role STREQUAL "tools" AND no_coverage)
-            oxbloom_juce_module_options(${target} "${tool_modules}" ${no_coverage})
+        if(role STREQUAL "tools")
+            oxbloom_juce_module_options(${target} "${tool_modules}" -O0 ${no_coverage})
         endif()
     elseif(role STREQUAL "tools")
         oxbloom_juce_module_options(${target} "${window_modules};${tool_modules}" -O1)

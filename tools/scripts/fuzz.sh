@@ -2,7 +2,8 @@
 # Fuzzes for longer than the test suite does, in the address-sanitizer tree (the fuzz preset),
 # keeping the corpus in build-asan/tests/fuzz/:
 #   tools/scripts/fuzz.sh [SECONDS] [state|picture|input]   (default 600 s of the state reader)
-# state: arbitrary bytes as a saved state; picture: the editor's PNG reader against libpng's;
+# state: arbitrary bytes as a saved state; picture: the editor's PNG readers (whole pictures and
+# film strips) against libpng's;
 # input: arbitrary bytes as an input file of the renderer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

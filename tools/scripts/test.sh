@@ -28,7 +28,8 @@ install_packages() {
 #    factory presets, LV2 data and manual page from this tree.
 release() { workflow release; }
 
-# 2. Data races: ThreadSanitizer over the in-process tests, on the engine's scalar path.
+# 2. Data races: ThreadSanitizer over the in-process tests, on the engine's scalar path (not the
+#    single-threaded picture comparisons, which every other tree runs).
 thread_sanitizer() { workflow tsan; }
 
 # 3. Memory errors, leaks and undefined behaviour over the whole suite, and the fuzzers for a
