@@ -3,7 +3,7 @@
 #include "editor/FilmStripFormat.h"
 #include "editor/PictureDecoder.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,8 @@ std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
         || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
         return std::nullopt;
 
-    png::ChunkWalk chunks(bytes, size);
+    // The image data's checksums are checked frame by frame, when each is first read.
+    png::ChunkWalk chunks(bytes, size, false);
     const auto first = chunks.next();
     const auto header = first ? png::readHeader(*first) : std::nullopt;
     if (!header)
@@ -57,7 +58,7 @@ std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
         {
             if (dataEnded || chunk->length > png::libpngChunkLimit)
                 return std::nullopt;
-            layout.segments.push_back({ chunk->data, layout.streamSize, chunk->length });
+            layout.segments.push_back({ *chunk, layout.streamSize });
             layout.streamSize += chunk->length;
             continue;
         }
@@ -78,8 +79,8 @@ std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
 uint8 streamByte(const std::vector<FilmStripPixelData::Segment>& segments, size_t offset)
 {
     for (const auto& segment : segments)
-        if (offset < segment.streamOffset + segment.length)
-            return segment.data[offset - segment.streamOffset];
+        if (offset < segment.streamOffset + segment.chunk.length)
+            return segment.chunk.data[offset - segment.streamOffset];
     return 0;
 }
 } // namespace
@@ -149,8 +150,9 @@ FilmStripPixelData::FilmStripPixelData(const uint8* fileData, size_t size,
 {
 }
 
-// The frame's rows, unfiltered and stored as JUCE's pixels; nothing if its data does not inflate
-// on its own into exactly its rows (a damaged file, or one whose index does not match its data).
+// The frame's rows, unfiltered and stored as JUCE's pixels; nothing if a chunk holding its data
+// is damaged or the data does not inflate on its own into exactly its rows (an index that does
+// not match the data).
 std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) const
 {
     const auto i = static_cast<size_t>(index);
@@ -158,41 +160,36 @@ std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) co
     const auto end =
         i + 1 < frameStarts.size() ? frameStarts[i + 1] : streamSize - filmstrip::zlibTrailerBytes;
 
-    // The frame's compressed bytes: straight from the file when one chunk holds them.
-    std::vector<uint8> joined;
-    const uint8* compressed = nullptr;
+    // The frame's compressed bytes, from every chunk that holds some, closed for libdeflate,
+    // which inflates whole deflate streams: a frame before the last ends with the empty block
+    // of a full flush, and an empty final block after it ends the stream there.
+    const bool lastFrame = i + 1 == frameStarts.size();
+    std::vector<uint8> compressed;
+    compressed.reserve(end - begin + 5);
     for (const auto& segment : segments)
     {
-        const auto segmentEnd = segment.streamOffset + segment.length;
+        const auto segmentEnd = segment.streamOffset + segment.chunk.length;
         if (segmentEnd <= begin || segment.streamOffset >= end)
             continue;
-        if (segment.streamOffset <= begin && segmentEnd >= end)
-        {
-            compressed = segment.data + (begin - segment.streamOffset);
-            break;
-        }
-        const auto from = std::max(begin, segment.streamOffset);
-        const auto to = std::min(end, segmentEnd);
-        joined.insert(joined.end(), segment.data + (from - segment.streamOffset),
-                      segment.data + (to - segment.streamOffset));
+        if (!segment.chunk.hasRightChecksum())
+            return std::nullopt;
+        const auto from = std::max(begin, segment.streamOffset) - segment.streamOffset;
+        const auto to = std::min(end, segmentEnd) - segment.streamOffset;
+        compressed.insert(compressed.end(), segment.chunk.data + from, segment.chunk.data + to);
     }
-    if (compressed == nullptr)
-        compressed = joined.data();
+    if (!lastFrame)
+        compressed.insert(compressed.end(), { 0x01, 0x00, 0x00, 0xff, 0xff });
 
     const auto rowBytes = header.rowBytes();
     std::vector<uint8> filtered((rowBytes + 1) * static_cast<size_t>(rowsPerFrame));
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK)
-        return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(compressed);
-    stream.avail_in = static_cast<uInt>(end - begin);
-    stream.next_out = filtered.data();
-    stream.avail_out = static_cast<uInt>(filtered.size());
-    const auto result = inflate(&stream, Z_SYNC_FLUSH);
-    inflateEnd(&stream);
-    const bool lastFrame = i + 1 == frameStarts.size();
-    if (stream.avail_out != 0 || stream.avail_in != 0
-        || result != (lastFrame ? Z_STREAM_END : Z_OK))
+    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    size_t consumed = 0, produced = 0;
+    if (inflater == nullptr
+        || libdeflate_deflate_decompress_ex(inflater.get(), compressed.data(), compressed.size(),
+                                            filtered.data(), filtered.size(), &consumed, &produced)
+               != LIBDEFLATE_SUCCESS
+        || produced != filtered.size() || consumed != compressed.size())
         return std::nullopt;
 
     // The first row has no row above it in this frame: only None and Sub decode the same here.

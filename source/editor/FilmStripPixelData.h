@@ -26,11 +26,11 @@ public:
     // How many frames a strip keeps: more than one editor shows of any strip at once.
     static constexpr size_t framesKept = 8;
 
-    // Where one IDAT chunk's data sits in the file and in the zlib stream.
+    // One IDAT chunk (its checksum not yet checked) and where its data sits in the zlib stream.
     struct Segment
     {
-        const png::uint8* data;
-        size_t streamOffset, length;
+        png::Chunk chunk;
+        size_t streamOffset;
     };
 
     FilmStripPixelData(const png::uint8* file, size_t fileSize, const png::ImageHeader& header,

@@ -4,6 +4,11 @@
 
 namespace oxbloom::png
 {
+bool Chunk::hasRightChecksum() const
+{
+    return libdeflate_crc32(0, type, size_t{ length } + 4) == bigEndian(data + length);
+}
+
 std::optional<Chunk> ChunkWalk::next()
 {
     if (end - position < 12)
@@ -18,8 +23,7 @@ std::optional<Chunk> ChunkWalk::next()
         if (!isLetter(chunk.type[i]))
             return std::nullopt;
 
-    const auto crc = libdeflate_crc32(0, chunk.type, size_t{ length } + 4);
-    if (crc != bigEndian(chunk.data + length))
+    if ((checkImageData || !chunk.is("IDAT")) && !chunk.hasRightChecksum())
         return std::nullopt;
 
     position += size_t{ length } + 12;

@@ -44,16 +44,20 @@ struct Chunk
 
     bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
     bool isCritical() const { return (type[0] & 0x20) == 0; }
+    bool hasRightChecksum() const;
 };
 
 // Walks the chunks after the signature; each one it gives fits in the data, has a name of
-// letters and the right checksum.
+// letters and the right checksum. A reader that reads image data piece by piece can leave the
+// IDAT chunks' checksums to itself (checkImageData false): it then reads each only when it
+// needs that chunk's data, and nothing else of the chunk but its header.
 class ChunkWalk
 {
 public:
-    ChunkWalk(const uint8* begin, size_t size)
+    ChunkWalk(const uint8* begin, size_t size, bool checkImageDataToo = true)
         : data(begin)
         , end(size)
+        , checkImageData(checkImageDataToo)
     {
     }
 
@@ -65,6 +69,7 @@ public:
 private:
     const uint8* data;
     size_t end;
+    bool checkImageData;
     size_t position = sizeof(pngSignature);
 };
 

@@ -279,23 +279,28 @@ TEST(StripPicture, AFrameThatDoesNotInflateOnItsOwnSwitchesTheStripToTheWholeDec
     expectEveryFrameIsTheWholeDecodes(*strip, expected, 5);
     EXPECT_TRUE(stripData(*strip).isDecodedWhole());
 
-    // Frame 3's data damaged, its chunk's checksum mended: nothing decodes it, nothing crashes.
+    // Frame 3's chunk damaged: its data with the checksum mended, or the checksum alone (checked
+    // when the frame is first read). Nothing decodes the picture; nothing crashes, frame 1 reads
+    // as before, and once frame 3 is read the strip reads as transparent.
     const auto chunks = chunksOf(png);
-    auto damaged = png;
-    int idat = 0;
-    for (const auto& chunk : chunks)
-        if (chunk.type == "IDAT" && idat++ == 3)
-        {
-            for (size_t i = 0; i < chunk.length; ++i)
-                damaged[chunk.at + 8 + i] = 0xff;
-            putBigEndian(&damaged[chunk.at + 8 + chunk.length],
-                         static_cast<juce::uint32>(crc32(0, &damaged[chunk.at + 4],
-                                                         static_cast<uInt>(chunk.length + 4))));
-        }
-    const auto broken = openFilmStrip(damaged.data(), damaged.size());
-    ASSERT_TRUE(broken.has_value());
-    EXPECT_EQ(rowsOf(*broken, 0, broken->getHeight()),
-              Bytes(static_cast<size_t>(broken->getHeight() * 13 * 4), 0));
+    const auto& frame3 =
+        *std::find_if(chunks.begin(), chunks.end(),
+                      [n = 0](const auto& c) mutable { return c.type == "IDAT" && n++ == 3; });
+    auto damagedData = png;
+    std::fill_n(damagedData.begin() + static_cast<long>(frame3.at + 8), frame3.length, 0xff);
+    putBigEndian(&damagedData[frame3.at + 8 + frame3.length],
+                 static_cast<juce::uint32>(
+                     crc32(0, &damagedData[frame3.at + 4], static_cast<uInt>(frame3.length + 4))));
+    auto damagedChecksum = png;
+    damagedChecksum[frame3.at + 8 + frame3.length] ^= 1;
+    for (const auto* damaged : { &damagedData, &damagedChecksum })
+    {
+        const auto broken = openFilmStrip(damaged->data(), damaged->size());
+        ASSERT_TRUE(broken.has_value());
+        EXPECT_EQ(rowsOf(*broken, 7, 7), rowsOf(expected, 7, 7));
+        EXPECT_EQ(rowsOf(*broken, 0, broken->getHeight()),
+                  Bytes(static_cast<size_t>(broken->getHeight() * 13 * 4), 0));
+    }
 }
 
 TEST(StripPicture, ReadsAcrossFramesWritesAndCopiesSeeTheWholePicture)
