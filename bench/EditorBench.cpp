@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <sys/mman.h>
 
 using namespace oxbloom;
@@ -30,6 +31,31 @@ double residentMegabytes()
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))
            / (1024.0 * 1024.0);
+}
+
+// Resident memory in anonymous pages (the heap, decoded pictures) and in pages of files (code and
+// embedded pictures, which the kernel can drop and read again).
+struct Resident
+{
+    double anonymousMB = 0, fileMB = 0;
+};
+
+Resident residentByKind()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    Resident resident;
+    double total = 0;
+    for (std::string key; rollup >> key;)
+    {
+        double kilobytes = 0;
+        if (key == "Rss:" && rollup >> kilobytes)
+            total = kilobytes / 1024.0;
+        else if (key == "Anonymous:" && rollup >> kilobytes)
+            resident.anonymousMB = kilobytes / 1024.0;
+        rollup.ignore(256, '\n');
+    }
+    resident.fileMB = total - resident.anonymousMB;
+    return resident;
 }
 
 // Each iteration is a process's first processor and editor: the processor, its pictures and the
@@ -151,19 +177,26 @@ void residentMemoryAdded(benchmark::State& state)
     {
         juce::ImageCache::releaseUnusedImages();
         const auto before = residentMegabytes();
+        const auto beforeByKind = residentByKind();
         auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
         oxbloom::test::runMessageLoop(1000);
         const auto closed = residentMegabytes();
 
+        // Opened and painted once, into an image of the window's size as a host's window is.
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
-        const auto created = residentMegabytes();
+        const auto createdByKind = residentByKind();
         const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
         benchmark::DoNotOptimize(snapshot.getPixelData());
         const auto open = residentMegabytes();
-        state.counters["created_MB"] = created - before;
+        const auto openByKind = residentByKind();
 
         state.counters["closed_added_MB"] = closed - before;
+        state.counters["created_added_anon_MB"] =
+            createdByKind.anonymousMB - beforeByKind.anonymousMB;
+        state.counters["created_added_file_MB"] = createdByKind.fileMB - beforeByKind.fileMB;
         state.counters["open_added_MB"] = open - before;
+        state.counters["open_added_anon_MB"] = openByKind.anonymousMB - beforeByKind.anonymousMB;
+        state.counters["open_added_file_MB"] = openByKind.fileMB - beforeByKind.fileMB;
         editor.reset();
         processor.reset();
     }
