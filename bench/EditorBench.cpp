@@ -63,6 +63,7 @@ Resident residentByKind()
 template <int millisecondsBeforeOpening>
 void openFirstEditor(benchmark::State& state)
 {
+    double createMs = 0, paintMs = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -71,12 +72,18 @@ void openFirstEditor(benchmark::State& state)
             oxbloom::test::runMessageLoop(millisecondsBeforeOpening);
         state.ResumeTiming();
 
-        // Open, and paint once: the pictures are opened or decoded when first drawn.
+        // Open, and paint once: the pictures are opened or decoded when first drawn. The two
+        // parts are also counted apart (create_ms, first_paint_ms).
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
+        const auto created = juce::Time::getMillisecondCounterHiRes();
         const auto firstPaint = editor->createComponentSnapshot(editor->getLocalBounds());
         benchmark::DoNotOptimize(firstPaint.getPixelData());
+        const auto painted = juce::Time::getMillisecondCounterHiRes();
 
         state.PauseTiming();
+        createMs += created - start;
+        paintMs += painted - created;
         // The process's first editor: later iterations also count memory the allocator kept.
         if (!state.counters.count("resident_MB"))
             state.counters["resident_MB"] = residentMegabytes();
@@ -84,6 +91,23 @@ void openFirstEditor(benchmark::State& state)
         processor.reset();
         juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
+    }
+    state.counters["create_ms"] = benchmark::Counter(createMs, benchmark::Counter::kAvgIterations);
+    state.counters["first_paint_ms"] =
+        benchmark::Counter(paintMs, benchmark::Counter::kAvgIterations);
+}
+
+// Painting a whole open editor whose pictures are decoded and whose frames are kept: what any
+// paint costs, without decoding.
+void paintOpenEditor(benchmark::State& state)
+{
+    TessalyoxbloomAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    benchmark::DoNotOptimize(editor->createComponentSnapshot(editor->getLocalBounds()));
+    for (auto _ : state)
+    {
+        const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
+        benchmark::DoNotOptimize(snapshot.getPixelData());
     }
 }
 
@@ -267,6 +291,7 @@ BENCHMARK(openFirstEditor<500>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK(openEditorWhileAnotherIsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintOpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodePicture<Decoder::editors>)
     ->Name("decodePicture")
     ->DenseRange(0, BinaryData::namedResourceListSize - 1)
