@@ -24,6 +24,9 @@ struct KeepAlive final : juce::Image::BitmapData::BitmapDataReleaser
     std::unique_ptr<juce::Image::BitmapData::BitmapDataReleaser> inner;
 };
 
+// Larger frames are no film strip's: such a picture is decoded whole.
+constexpr size_t maxFrameBytes = size_t{ 16 } << 20;
+
 struct FileLayout
 {
     png::ImageHeader header;
@@ -107,9 +110,12 @@ std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
         || !png::isZlibHeader(streamByte(layout->segments, 0), streamByte(layout->segments, 1)))
         return std::nullopt;
 
-    // Frames start in order after the header, each with at least as many compressed bytes as
+    // Frames of a size worth reading apart (a frame is inflated beside its pixels: two buffers),
+    // starting in order after the header, each with at least as many compressed bytes as
     // deflate needs for its rows, the last before the trailer.
     const auto frameBytes = (header.rowBytes() + 1) * rowsPerFrame;
+    if (frameBytes > maxFrameBytes)
+        return std::nullopt;
     std::vector<size_t> starts;
     starts.reserve(frames);
     for (uint32 i = 0; i < frames; ++i)

@@ -254,6 +254,31 @@ TEST(StripPicture, AStripWithoutAnIndexOrWithADamagedOneIsDecodedWhole)
         EXPECT_EQ(pictureDifference(decodedWhole(c.bytes), expected), "");
     }
 
+    // One frame of 400 000 rows (21 MB of rows; the compressed data, padded, long enough for
+    // it): not read apart, whatever its data holds.
+    const auto tooLarge =
+        rewritten(withIndex(png,
+                            [](Bytes& p)
+                            {
+                                p.resize(12);
+                                putBigEndian(&p[0], 1);
+                                putBigEndian(&p[4], 400000);
+                                putBigEndian(&p[8], filmstrip::zlibHeaderBytes);
+                            }),
+                  [](const std::string& type, Bytes payload)
+                  {
+                      if (type == "IHDR")
+                          putBigEndian(&payload[4], 400000);
+                      auto bytes = chunkBytes(type, payload);
+                      if (type == "IEND")
+                      {
+                          const auto padding = chunkBytes("IDAT", Bytes(30000, 0));
+                          bytes.insert(bytes.begin(), padding.begin(), padding.end());
+                      }
+                      return bytes;
+                  });
+    EXPECT_FALSE(openFilmStrip(tooLarge.data(), tooLarge.size()).has_value());
+
     // A checksum that does not match: not a plain PNG any more, and libpng skips the chunk.
     auto badChecksum = png;
     const auto chunks = chunksOf(png);
