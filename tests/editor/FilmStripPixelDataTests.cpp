@@ -22,6 +22,7 @@ using oxbloom::test::pictureDifference;
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
+using png::bigEndian;
 
 // Rows [y, y + h) as a paint reads them: through one Image::BitmapData.
 Bytes rowsOf(const juce::Image& image, int y, int h)
@@ -39,12 +40,6 @@ Bytes rowsOf(const juce::Image& image, int y, int h)
 const FilmStripPixelData& stripData(const juce::Image& image)
 {
     return dynamic_cast<const FilmStripPixelData&>(*image.getPixelData());
-}
-
-juce::uint32 bigEndian(const juce::uint8* p)
-{
-    return (juce::uint32{ p[0] } << 24) | (juce::uint32{ p[1] } << 16) | (juce::uint32{ p[2] } << 8)
-           | juce::uint32{ p[3] };
 }
 
 void putBigEndian(juce::uint8* p, juce::uint32 value)
