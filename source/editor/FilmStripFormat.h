@@ -8,6 +8,9 @@
 //   the offset in the zlib stream (the IDAT chunks' data joined, its two header bytes counted)
 //   where the frame's deflate data begins. A frame's data ends where the next one's begins; the
 //   last frame's ends at the stream's four-byte Adler-32 trailer.
+// - One IDAT chunk a frame, in order, the first also holding the zlib header and the last the
+//   trailer, and IEND right after the last: a reader finds any frame's chunk from the index and
+//   the first chunk's place, without reading the chunks before it.
 //
 // Any PNG reader reads the whole picture as it reads any other PNG.
 #pragma once

@@ -31,60 +31,55 @@ struct FileLayout
 {
     png::ImageHeader header;
     std::optional<png::Chunk> index;
-    std::vector<FilmStripPixelData::Segment> segments;
-    size_t streamSize = 0;
+    size_t firstData = 0; // the first IDAT chunk's offset in the file
 };
 
-// The chunks of a plain PNG, as the plain reader accepts them, with the index before the image
-// data.
+// The chunks before the image data, as the plain reader accepts them, with the index among
+// them. The walk stops at the first IDAT chunk: the frames' chunks are found from the index, so
+// opening a strip reads none of the image data.
 std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
 {
     if (size < sizeof(png::pngSignature)
         || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
         return std::nullopt;
 
-    // The image data's checksums are checked frame by frame, when each is first read.
     png::ChunkWalk chunks(bytes, size, false);
     const auto first = chunks.next();
     const auto header = first ? png::readHeader(*first) : std::nullopt;
     if (!header)
         return std::nullopt;
 
-    FileLayout layout{ *header, std::nullopt, {}, 0 };
-    bool dataEnded = false;
-    while (auto chunk = chunks.next())
+    FileLayout layout{ *header, std::nullopt, 0 };
+    for (auto at = chunks.offset(); auto chunk = chunks.next(); at = chunks.offset())
     {
-        if (chunk->is("IEND"))
-            return layout.segments.empty() || chunk->length != 0 ? std::nullopt
-                                                                 : std::optional(layout);
         if (chunk->is("IDAT"))
         {
-            if (dataEnded || chunk->length > png::libpngChunkLimit)
-                return std::nullopt;
-            layout.segments.push_back({ *chunk, layout.streamSize });
-            layout.streamSize += chunk->length;
-            continue;
+            layout.firstData = at;
+            return layout;
         }
         if (chunk->is(filmstrip::indexChunkType))
         {
-            if (layout.index || !layout.segments.empty())
+            if (layout.index)
                 return std::nullopt;
             layout.index = chunk;
         }
         if (chunk->isCritical() || chunk->is("tRNS") || chunk->length > png::libpngChunkLimit)
             return std::nullopt;
-        dataEnded = dataEnded || !layout.segments.empty();
     }
     return std::nullopt;
 }
 
-// The stream's byte at `offset` (inside the stream).
-uint8 streamByte(const std::vector<FilmStripPixelData::Segment>& segments, size_t offset)
+// An IDAT chunk at `at` that fits in the file and in the plain reader's limits; its checksum
+// checked only if asked.
+std::optional<png::Chunk> dataChunkAt(const uint8* bytes, size_t size, uint64 at,
+                                      bool checkChecksum)
 {
-    for (const auto& segment : segments)
-        if (offset < segment.streamOffset + segment.chunk.length)
-            return segment.chunk.data[offset - segment.streamOffset];
-    return 0;
+    if (at > size)
+        return std::nullopt;
+    auto chunk = png::ChunkWalk(bytes, size, checkChecksum, static_cast<size_t>(at)).next();
+    if (!chunk || !chunk->is("IDAT") || chunk->length > png::libpngChunkLimit)
+        return std::nullopt;
+    return chunk;
 }
 } // namespace
 
@@ -105,14 +100,7 @@ std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
         || index.length != filmstrip::indexHeaderBytes + uint64{ frames } * 4)
         return std::nullopt;
 
-    const auto streamSize = layout->streamSize;
-    if (streamSize < filmstrip::zlibHeaderBytes + filmstrip::zlibTrailerBytes
-        || !png::isZlibHeader(streamByte(layout->segments, 0), streamByte(layout->segments, 1)))
-        return std::nullopt;
-
-    // Frames of a size worth reading apart (a frame is inflated beside its pixels: two buffers),
-    // starting in order after the header, each with at least as many compressed bytes as
-    // deflate needs for its rows, the last before the trailer.
+    // Frames of a size worth reading apart (a frame is inflated beside its pixels: two buffers).
     const auto frameBytes = (header.rowBytes() + 1) * rowsPerFrame;
     if (frameBytes > maxFrameBytes)
         return std::nullopt;
@@ -120,27 +108,47 @@ std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
     starts.reserve(frames);
     for (uint32 i = 0; i < frames; ++i)
         starts.push_back(png::bigEndian(index.data + filmstrip::indexHeaderBytes + 4 * i));
-    const auto dataEnd = streamSize - filmstrip::zlibTrailerBytes;
     if (starts.front() != filmstrip::zlibHeaderBytes)
         return std::nullopt;
+
+    // One IDAT chunk a frame, the first holding the zlib header too: the last frame's chunk is
+    // where the index puts it, holds the trailer, and IEND follows it.
+    const auto firstChunk = dataChunkAt(bytes, size, layout->firstData, false);
+    const auto lastBegin = frames == 1 ? 0 : starts.back();
+    const auto lastAt = uint64{ layout->firstData } + lastBegin + uint64{ frames - 1 } * 12;
+    const auto lastChunk = dataChunkAt(bytes, size, lastAt, false);
+    if (!firstChunk || !lastChunk || firstChunk->length < filmstrip::zlibHeaderBytes
+        || !png::isZlibHeader(firstChunk->data[0], firstChunk->data[1])
+        || (frames > 1 && firstChunk->length != starts[1]))
+        return std::nullopt;
+    const auto end = png::ChunkWalk(bytes, size, true, lastAt + 12 + lastChunk->length).next();
+    if (!end || !end->is("IEND") || end->length != 0)
+        return std::nullopt;
+    const auto streamSize = lastBegin + lastChunk->length;
+    if (streamSize < filmstrip::zlibHeaderBytes + filmstrip::zlibTrailerBytes)
+        return std::nullopt;
+
+    // Frames starting in order after the header, each with at least as many compressed bytes
+    // as deflate needs for its rows, the last before the trailer.
+    const auto dataEnd = streamSize - filmstrip::zlibTrailerBytes;
     for (size_t i = 0; i < starts.size(); ++i)
     {
-        const auto end = i + 1 < starts.size() ? starts[i + 1] : dataEnd;
-        if (end <= starts[i] || end > dataEnd
-            || frameBytes / png::deflateMaxRatio > end - starts[i])
+        const auto frameEnd = i + 1 < starts.size() ? starts[i + 1] : dataEnd;
+        if (frameEnd <= starts[i] || frameEnd > dataEnd
+            || frameBytes / png::deflateMaxRatio > frameEnd - starts[i])
             return std::nullopt;
     }
 
     juce::Image image(new FilmStripPixelData(bytes, size, header, static_cast<int>(rowsPerFrame),
-                                             std::move(starts), layout->segments, streamSize));
+                                             std::move(starts), layout->firstData, streamSize));
     image.getProperties()->set("originalImageHadAlpha", header.hasAlpha);
     return image;
 }
 
 FilmStripPixelData::FilmStripPixelData(const uint8* fileData, size_t size,
                                        const png::ImageHeader& imageHeader, int frameRows,
-                                       std::vector<size_t> starts,
-                                       std::vector<Segment> dataSegments, size_t dataSize)
+                                       std::vector<size_t> starts, size_t firstDataChunk,
+                                       size_t dataSize)
     : juce::ImagePixelData(imageHeader.hasAlpha ? juce::Image::ARGB : juce::Image::RGB,
                            static_cast<int>(imageHeader.width),
                            static_cast<int>(imageHeader.height))
@@ -151,38 +159,36 @@ FilmStripPixelData::FilmStripPixelData(const uint8* fileData, size_t size,
     , pixelStride(imageHeader.hasAlpha ? 4 : 3)
     , lineStride((pixelStride * static_cast<int>(imageHeader.width) + 3) & ~3)
     , frameStarts(std::move(starts))
-    , segments(std::move(dataSegments))
+    , firstChunk(firstDataChunk)
     , streamSize(dataSize)
 {
 }
 
-// The frame's rows, unfiltered and stored as JUCE's pixels; nothing if a chunk holding its data
-// is damaged or the data does not inflate on its own into exactly its rows (an index that does
-// not match the data).
+// The frame's rows, unfiltered and stored as JUCE's pixels; nothing if the frame's chunk is not
+// where the index puts it or is damaged, or its data does not inflate on its own into exactly
+// its rows (an index that does not match the data).
 std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) const
 {
+    // Frame i's chunk holds the stream from the frame's start (from the stream's start, for the
+    // first) to the next frame's (to the stream's end, for the last); the chunks before it each
+    // add 12 bytes of length, type and checksum.
     const auto i = static_cast<size_t>(index);
-    const auto begin = frameStarts[i];
-    const auto end =
-        i + 1 < frameStarts.size() ? frameStarts[i + 1] : streamSize - filmstrip::zlibTrailerBytes;
-
-    // The frame's compressed bytes, from every chunk that holds some, closed for libdeflate,
-    // which inflates whole deflate streams: a frame before the last ends with the empty block
-    // of a full flush, and an empty final block after it ends the stream there.
     const bool lastFrame = i + 1 == frameStarts.size();
+    const auto chunkBegin = i == 0 ? size_t{ 0 } : frameStarts[i];
+    const auto chunkEnd = lastFrame ? streamSize : frameStarts[i + 1];
+    const auto chunk =
+        dataChunkAt(file, fileSize, uint64{ firstChunk } + chunkBegin + 12 * i, true);
+    if (!chunk || chunk->length != chunkEnd - chunkBegin)
+        return std::nullopt;
+
+    // The frame's compressed bytes, closed for libdeflate, which inflates whole deflate streams:
+    // a frame before the last ends with the empty block of a full flush, and an empty final
+    // block after it ends the stream there.
+    const auto* begin = chunk->data + (frameStarts[i] - chunkBegin);
+    const auto* end = chunk->data + chunk->length - (lastFrame ? filmstrip::zlibTrailerBytes : 0);
     std::vector<uint8> compressed;
-    compressed.reserve(end - begin + 5);
-    for (const auto& segment : segments)
-    {
-        const auto segmentEnd = segment.streamOffset + segment.chunk.length;
-        if (segmentEnd <= begin || segment.streamOffset >= end)
-            continue;
-        if (!segment.chunk.hasRightChecksum())
-            return std::nullopt;
-        const auto from = std::max(begin, segment.streamOffset) - segment.streamOffset;
-        const auto to = std::min(end, segmentEnd) - segment.streamOffset;
-        compressed.insert(compressed.end(), segment.chunk.data + from, segment.chunk.data + to);
-    }
+    compressed.reserve(static_cast<size_t>(end - begin) + 5);
+    compressed.assign(begin, end);
     if (!lastFrame)
         compressed.insert(compressed.end(), { 0x01, 0x00, 0x00, 0xff, 0xff });
 

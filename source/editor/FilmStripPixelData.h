@@ -26,16 +26,11 @@ public:
     // How many frames a strip keeps: more than one editor shows of any strip at once.
     static constexpr size_t framesKept = 8;
 
-    // One IDAT chunk (its checksum not yet checked) and where its data sits in the zlib stream.
-    struct Segment
-    {
-        png::Chunk chunk;
-        size_t streamOffset;
-    };
-
+    // `frameStarts`: each frame's offset in the zlib stream, from the index; `firstChunk`: the
+    // file offset of the first IDAT chunk, one chunk a frame; `streamSize`: the zlib stream's.
     FilmStripPixelData(const png::uint8* file, size_t fileSize, const png::ImageHeader& header,
-                       int rowsPerFrame, std::vector<size_t> frameStarts,
-                       std::vector<Segment> segments, size_t streamSize);
+                       int rowsPerFrame, std::vector<size_t> frameStarts, size_t firstChunk,
+                       size_t streamSize);
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     void initialiseBitmapData(juce::Image::BitmapData&, int x, int y,
@@ -66,8 +61,7 @@ private:
     const png::ImageHeader header;
     const int rowsPerFrame, pixelStride, lineStride;
     const std::vector<size_t> frameStarts;
-    const std::vector<Segment> segments;
-    const size_t streamSize;
+    const size_t firstChunk, streamSize;
 
     mutable std::mutex lock;                          // guards what follows
     std::vector<std::shared_ptr<const Frame>> recent; // least recently used first

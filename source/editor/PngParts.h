@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -54,10 +55,13 @@ struct Chunk
 class ChunkWalk
 {
 public:
-    ChunkWalk(const uint8* begin, size_t size, bool checkImageDataToo = true)
+    // Starts at `from`, the offset of a chunk's length field (by default the first chunk's).
+    ChunkWalk(const uint8* begin, size_t size, bool checkImageDataToo = true,
+              size_t from = sizeof(pngSignature))
         : data(begin)
         , end(size)
         , checkImageData(checkImageDataToo)
+        , position(std::min(from, size))
     {
     }
 
@@ -65,12 +69,14 @@ public:
     std::optional<Chunk> next();
 
     size_t remaining() const { return end - position; }
+    // Where the next chunk's length field is.
+    size_t offset() const { return position; }
 
 private:
     const uint8* data;
     size_t end;
     bool checkImageData;
-    size_t position = sizeof(pngSignature);
+    size_t position;
 };
 
 struct ImageHeader

@@ -12,6 +12,11 @@
 
 #include <zlib.h>
 
+#if JUCE_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -189,6 +194,45 @@ TEST(StripPicture, EveryFrameOfEveryEmbeddedStripIsTheWholeDecodes)
     }
 }
 
+#if JUCE_LINUX
+// Opening a strip reads the chunks before its image data and the last frame's chunk, and none
+// of the frames' data in between: the pages holding it are made unreadable while it opens.
+TEST(StripPicture, OpeningAStripReadsNoneOfTheFramesBetweenTheFirstAndTheLast)
+{
+    const auto pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (const auto& embedded : embeddedStrips)
+    {
+        SCOPED_TRACE(embedded.name);
+        const Bytes png(embedded.data, embedded.data + embedded.size);
+        std::vector<ChunkAt> frames;
+        for (const auto& chunk : chunksOf(png))
+            if (chunk.type == "IDAT")
+                frames.push_back(chunk);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(embedded.frames));
+
+        const auto mappedSize = (png.size() + pageSize - 1) / pageSize * pageSize;
+        auto* mapped = static_cast<juce::uint8*>(
+            mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(mapped, MAP_FAILED);
+        std::copy(png.begin(), png.end(), mapped);
+        const auto firstPage =
+            (frames.front().at + frames.front().length + 12 + pageSize - 1) / pageSize * pageSize;
+        const auto lastPage = frames.back().at / pageSize * pageSize;
+        ASSERT_GT(lastPage, firstPage + pageSize);
+        ASSERT_EQ(mprotect(mapped + firstPage, lastPage - firstPage, PROT_NONE), 0);
+
+        auto strip = openFilmStrip(mapped, png.size());
+        EXPECT_TRUE(strip.has_value());
+
+        ASSERT_EQ(mprotect(mapped + firstPage, lastPage - firstPage, PROT_READ), 0);
+        if (strip)
+            EXPECT_EQ(pictureDifference(*strip, decodePicture(embedded.data, png.size())), "");
+        strip.reset();
+        munmap(mapped, mappedSize);
+    }
+}
+#endif
+
 TEST(StripPicture, AStripWithoutAnIndexOrWithADamagedOneIsDecodedWhole)
 {
     const auto png = smallStrip(5);
@@ -299,9 +343,9 @@ TEST(StripPicture, AFrameThatDoesNotInflateOnItsOwnSwitchesTheStripToTheWholeDec
     expectEveryFrameIsTheWholeDecodes(*strip, expected, 5);
     EXPECT_TRUE(stripData(*strip).isDecodedWhole());
 
-    // Frame 3's chunk damaged: its data with the checksum mended, or the checksum alone (checked
-    // when the frame is first read). Nothing decodes the picture; nothing crashes, frame 1 reads
-    // as before, and once frame 3 is read the strip reads as transparent.
+    // Frame 3's chunk damaged: its data with the checksum mended, the checksum alone, or its
+    // length (all found when the frame is first read). Nothing decodes the picture; nothing
+    // crashes, frame 1 reads as before, and once frame 3 is read the strip reads as transparent.
     const auto chunks = chunksOf(png);
     const auto& frame3 =
         *std::find_if(chunks.begin(), chunks.end(),
@@ -313,7 +357,9 @@ TEST(StripPicture, AFrameThatDoesNotInflateOnItsOwnSwitchesTheStripToTheWholeDec
                      crc32(0, &damagedData[frame3.at + 4], static_cast<uInt>(frame3.length + 4))));
     auto damagedChecksum = png;
     damagedChecksum[frame3.at + 8 + frame3.length] ^= 1;
-    for (const auto* damaged : { &damagedData, &damagedChecksum })
+    auto damagedLength = png;
+    putBigEndian(&damagedLength[frame3.at], static_cast<juce::uint32>(frame3.length - 1));
+    for (const auto* damaged : { &damagedData, &damagedChecksum, &damagedLength })
     {
         const auto broken = openFilmStrip(damaged->data(), damaged->size());
         ASSERT_TRUE(broken.has_value());
