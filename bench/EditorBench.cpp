@@ -97,7 +97,7 @@ void openFirstEditor(benchmark::State& state)
         benchmark::Counter(paintMs, benchmark::Counter::kAvgIterations);
 }
 
-// Painting a whole open editor whose pictures are decoded and whose frames are kept: what any
+// Painting a whole open editor whose backdrop is drawn and whose frames are kept: what any
 // paint costs, without decoding.
 void paintOpenEditor(benchmark::State& state)
 {
@@ -193,8 +193,9 @@ void writeFreshMemory(benchmark::State& state)
 }
 
 // The resident memory a process gains from one processor whose editor stays closed while the
-// message loop turns for a second, and then from opening and painting its editor. One
-// iteration each: the first processor of the process is what a user's host pays.
+// message loop turns for a second, then from opening and painting its editor, and once the
+// editor has been open for a few seconds. One iteration each: the first processor of the
+// process is what a user's host pays.
 void residentMemoryAdded(benchmark::State& state)
 {
     for (auto _ : state)
@@ -221,6 +222,17 @@ void residentMemoryAdded(benchmark::State& state)
         state.counters["open_added_MB"] = open - before;
         state.counters["open_added_anon_MB"] = openByKind.anonymousMB - beforeByKind.anonymousMB;
         state.counters["open_added_file_MB"] = openByKind.fileMB - beforeByKind.fileMB;
+
+        // Then open for eight seconds more: the picture cache lets the full-size background and
+        // logo go five to seven seconds after they were last drawn, as the editor keeps what it
+        // drew of them.
+        oxbloom::test::runMessageLoop(8000);
+        const auto settled = residentMegabytes();
+        const auto settledByKind = residentByKind();
+        state.counters["settled_added_MB"] = settled - before;
+        state.counters["settled_added_anon_MB"] =
+            settledByKind.anonymousMB - beforeByKind.anonymousMB;
+        state.counters["settled_added_file_MB"] = settledByKind.fileMB - beforeByKind.fileMB;
         editor.reset();
         processor.reset();
     }

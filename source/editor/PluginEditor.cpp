@@ -35,7 +35,7 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     : juce::AudioProcessorEditor(owner)
     , audioProcessor(owner)
 {
-    addAndMakeVisible(header);
+    addAndMakeVisible(backdrop);
 
     const auto& definitions = audioProcessor.getParameterDefinitions();
     addSliders(Group::gainFader, definitions.gainParameters,
@@ -173,19 +173,11 @@ void TessalyoxbloomAudioProcessorEditor::mouseExit(const juce::MouseEvent& event
             descriptionLabel.setText({}, juce::dontSendNotification);
 }
 
-void TessalyoxbloomAudioProcessorEditor::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colour(0xff000000));
-    const auto background = cachedPicture({ BinaryData::back_a_png, BinaryData::back_a_pngSize });
-    g.drawImage(background, computeEditorLayout(getWidth(), getHeight()).background,
-                juce::RectanglePlacement::stretchToFit);
-}
-
 void TessalyoxbloomAudioProcessorEditor::resized()
 {
     const auto layout = computeEditorLayout(getWidth(), getHeight());
 
-    header.setBounds(layout.header);
+    backdrop.setBounds(getLocalBounds());
     descriptionLabel.setBounds(layout.descriptionLabel);
     descriptionLabel.setFont(
         juce::Font("Helvetica", layout.descriptionFontHeight, juce::Font::bold));

@@ -2,7 +2,7 @@
 // one-line description of the control under the pointer, and a VU meter of the output.
 #pragma once
 
-#include "editor/Header.h"
+#include "editor/Backdrop.h"
 #include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,7 +20,6 @@ public:
 
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
     // Feeds the published output level to the meter, 50 times a second.
@@ -64,7 +63,7 @@ private:
     juce::Array<Widget*> widgetsOf(Group group) const;
 
     TessalyoxbloomAudioProcessor& audioProcessor;
-    Header header;
+    Backdrop backdrop;
     std::vector<Control> controls; // gain faders, effect dials, toggles: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;

@@ -7,6 +7,7 @@
 #include "editor/PictureCache.h"
 #include "editor/PluginEditor.h"
 #include "support/MessageLoop.h"
+#include "support/PictureCompare.h"
 
 #include <BinaryData.h>
 
@@ -68,7 +69,7 @@ TEST(EditorConcurrency, StateAndEditorOnTheMessageThreadWhileAudioAndAutomationR
     EXPECT_TRUE(allFinite);
 }
 
-TEST(EditorConcurrency, NoPictureIsHeldUntilAnEditorOpensAndThenOnlyTheFramesShown)
+TEST(EditorConcurrency, PicturesAreHeldOnlyWhileAnEditorShowsThem)
 {
     const auto cached = []
     {
@@ -100,6 +101,25 @@ TEST(EditorConcurrency, NoPictureIsHeldUntilAnEditorOpensAndThenOnlyTheFramesSho
         EXPECT_GE(pixels->framesHeld(), 1u);
         EXPECT_FALSE(pixels->isDecodedWhole());
     }
+
+    // Open, only the background and the logo go when the cache lets unused pictures go: the
+    // editor keeps what it drew of them, repaints from that without decoding them again, and
+    // decodes them again only to draw them at a new size.
+    juce::ImageCache::releaseUnusedImages();
+    const EmbeddedPicture backdropPictures[] = {
+        { BinaryData::back_a_png, BinaryData::back_a_pngSize },
+        { BinaryData::logo_png, BinaryData::logo_pngSize },
+    };
+    EXPECT_EQ(cached(), BinaryData::namedResourceListSize - 2);
+    for (const auto& picture : backdropPictures)
+        EXPECT_TRUE(findCachedPicture(picture).isNull());
+    EXPECT_EQ(oxbloom::test::pictureDifference(
+                  editor->createComponentSnapshot(editor->getLocalBounds()), snapshot),
+              "");
+    EXPECT_EQ(cached(), BinaryData::namedResourceListSize - 2);
+    editor->setSize(900, 600);
+    EXPECT_TRUE(editor->createComponentSnapshot(editor->getLocalBounds()).isValid());
+    EXPECT_EQ(cached(), BinaryData::namedResourceListSize);
 
     // Closed, the cache lets the pictures go.
     editor.reset();
