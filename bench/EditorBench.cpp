@@ -203,36 +203,33 @@ void residentMemoryAdded(benchmark::State& state)
         juce::ImageCache::releaseUnusedImages();
         const auto before = residentMegabytes();
         const auto beforeByKind = residentByKind();
+        // What the process holds now beyond `before`: in all, and anonymous and file pages apart.
+        const auto countAdded = [&](const std::string& when, bool byKind = true)
+        {
+            state.counters[when + "_added_MB"] = residentMegabytes() - before;
+            if (!byKind)
+                return;
+            const auto now = residentByKind();
+            state.counters[when + "_added_anon_MB"] = now.anonymousMB - beforeByKind.anonymousMB;
+            state.counters[when + "_added_file_MB"] = now.fileMB - beforeByKind.fileMB;
+        };
+
         auto processor = std::make_unique<TessalyoxbloomAudioProcessor>();
         oxbloom::test::runMessageLoop(1000);
-        const auto closed = residentMegabytes();
+        countAdded("closed", false);
 
         // Opened and painted once, into an image of the window's size as a host's window is.
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
-        const auto createdByKind = residentByKind();
+        countAdded("created");
         const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
         benchmark::DoNotOptimize(snapshot.getPixelData());
-        const auto open = residentMegabytes();
-        const auto openByKind = residentByKind();
-
-        state.counters["closed_added_MB"] = closed - before;
-        state.counters["created_added_anon_MB"] =
-            createdByKind.anonymousMB - beforeByKind.anonymousMB;
-        state.counters["created_added_file_MB"] = createdByKind.fileMB - beforeByKind.fileMB;
-        state.counters["open_added_MB"] = open - before;
-        state.counters["open_added_anon_MB"] = openByKind.anonymousMB - beforeByKind.anonymousMB;
-        state.counters["open_added_file_MB"] = openByKind.fileMB - beforeByKind.fileMB;
+        countAdded("open");
 
         // Then open for eight seconds more: the picture cache lets the full-size background and
         // logo go five to seven seconds after they were last drawn, as the editor keeps what it
         // drew of them.
         oxbloom::test::runMessageLoop(8000);
-        const auto settled = residentMegabytes();
-        const auto settledByKind = residentByKind();
-        state.counters["settled_added_MB"] = settled - before;
-        state.counters["settled_added_anon_MB"] =
-            settledByKind.anonymousMB - beforeByKind.anonymousMB;
-        state.counters["settled_added_file_MB"] = settledByKind.fileMB - beforeByKind.fileMB;
+        countAdded("settled");
         editor.reset();
         processor.reset();
     }
