@@ -226,7 +226,9 @@ TEST(StripPicture, OpeningAStripReadsNoneOfTheFramesBetweenTheFirstAndTheLast)
 
         ASSERT_EQ(mprotect(mapped + firstPage, lastPage - firstPage, PROT_READ), 0);
         if (strip)
+        {
             EXPECT_EQ(pictureDifference(*strip, decodePicture(embedded.data, png.size())), "");
+        }
         strip.reset();
         munmap(mapped, mappedSize);
     }
