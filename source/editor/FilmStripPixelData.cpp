@@ -209,24 +209,15 @@ std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) co
         return std::nullopt;
 
     std::vector<uint8> pixels(static_cast<size_t>(lineStride) * static_cast<size_t>(rowsPerFrame));
-    std::vector<uint8> rows(2 * rowBytes, 0);
-    const uint8* prior = rows.data() + rowBytes; // zeros: no row above
-    for (size_t y = 0; y < static_cast<size_t>(rowsPerFrame); ++y)
-    {
-        const auto* line = filtered.data() + (rowBytes + 1) * y;
-        auto* row = rows.data() + (y % 2) * rowBytes;
-        const bool unfiltered = header.hasAlpha
-                                    ? png::unfilterRow<4>(line[0], line + 1, row, prior, rowBytes)
-                                    : png::unfilterRow<3>(line[0], line + 1, row, prior, rowBytes);
-        if (!unfiltered)
-            return std::nullopt;
-        auto* out = pixels.data() + static_cast<size_t>(lineStride) * y;
-        if (header.hasAlpha)
-            png::storeRow(row, reinterpret_cast<juce::PixelARGB*>(out), header.width);
-        else
-            png::storeRow(row, reinterpret_cast<juce::PixelRGB*>(out), header.width);
-        prior = row;
-    }
+    const auto lineOf = [&](size_t y)
+    { return pixels.data() + static_cast<size_t>(lineStride) * y; };
+    const auto rows = static_cast<size_t>(rowsPerFrame);
+    const bool unfiltered =
+        header.hasAlpha
+            ? png::unfilterRows<juce::PixelARGB, 4>(filtered.data(), rows, header.width, lineOf)
+            : png::unfilterRows<juce::PixelRGB, 3>(filtered.data(), rows, header.width, lineOf);
+    if (!unfiltered)
+        return std::nullopt;
     return pixels;
 }
 

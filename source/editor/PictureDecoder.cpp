@@ -75,9 +75,6 @@ bool readRows(png_structp png, png_infop info, juce::uint8* firstLine, size_t li
 
     for (png_uint_32 y = 0; y < height; ++y)
     {
-        if (y % rowsBetweenExitChecks == 0 && juce::Thread::currentThreadShouldExit())
-            return false;
-
         auto* line = firstLine + lineStride * y;
         png_read_row(png, line, nullptr);
 

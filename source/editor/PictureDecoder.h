@@ -12,8 +12,7 @@ namespace oxbloom
 // (PlainPngReader.h) or, if that reader leaves them, read row by row by libpng straight into the
 // image; other pictures go to JUCE's loaders. A plain PNG that is damaged, or a PNG whose header
 // cannot be read, gives a null image and never reaches JUCE's PNG loader, whose error handling
-// does not survive libpng's errors. Also a null image if the calling thread is asked to exit
-// while it decodes.
+// does not survive libpng's errors.
 juce::Image decodePicture(const void* data, size_t size);
 
 // The libpng reading on its own: a plain PNG's image (null if it is damaged), a null image for a

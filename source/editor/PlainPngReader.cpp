@@ -135,22 +135,10 @@ std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed,
         if (!inflateExactly(compressed, filtered, filteredSize))
             return std::nullopt;
 
-        std::vector<uint8> rows(2 * rowBytes, 0);
-        std::vector<uint8> zeros(rowBytes, 0);
-        const uint8* prior = zeros.data();
-        for (uint32 y = 0; y < header.height; ++y)
-        {
-            if (y % rowsBetweenExitChecks == 0 && juce::Thread::currentThreadShouldExit())
-                return juce::Image();
-
-            const auto* line = filtered + (rowBytes + 1) * y;
-            auto* row = rows.data() + (y % 2) * rowBytes;
-            if (!png::unfilterRow<bpp>(line[0], line + 1, row, prior, rowBytes))
-                return std::nullopt;
-            png::storeRow(row, reinterpret_cast<Pixel*>(pixels.getLinePointer(static_cast<int>(y))),
-                          header.width);
-            prior = row;
-        }
+        if (!png::unfilterRows<Pixel, bpp>(filtered, header.height, header.width,
+                                           [&](size_t y)
+                                           { return pixels.getLinePointer(static_cast<int>(y)); }))
+            return std::nullopt;
     }
 
     auto image =

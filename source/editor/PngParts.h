@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace oxbloom::png
 {
@@ -188,6 +189,28 @@ inline void storeRow(const uint8* rgb, juce::PixelRGB* out, uint32 width)
 {
     for (uint32 x = 0; x < width; ++x, rgb += 3)
         out[x].setARGB(0xff, rgb[0], rgb[1], rgb[2]);
+}
+
+// Undoes the filters of `rows` inflated rows at `filtered` (each led by its filter byte, the
+// first with no row above it) and stores each as JUCE's pixels at `lineOf(y)`, row by row: row y
+// is read before line y is written, so the rows may sit at the end of the lines' own memory.
+// False at a row with an unknown filter.
+template <typename Pixel, size_t bpp, typename LineOf>
+bool unfilterRows(const uint8* filtered, size_t rows, uint32 width, LineOf lineOf)
+{
+    const auto rowBytes = size_t{ width } * bpp;
+    std::vector<uint8> buffer(3 * rowBytes, 0); // two rows in turn, and zeros above the first
+    const uint8* prior = buffer.data() + 2 * rowBytes;
+    for (size_t y = 0; y < rows; ++y)
+    {
+        const auto* line = filtered + (rowBytes + 1) * y;
+        auto* row = buffer.data() + (y % 2) * rowBytes;
+        if (!unfilterRow<bpp>(line[0], line + 1, row, prior, rowBytes))
+            return false;
+        storeRow(row, reinterpret_cast<Pixel*>(lineOf(y)), width);
+        prior = row;
+    }
+    return true;
 }
 
 } // namespace oxbloom::png
