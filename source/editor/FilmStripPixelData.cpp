@@ -69,6 +69,21 @@ std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
     return std::nullopt;
 }
 
+// Where frame i's chunk is: one IDAT chunk a frame, the first also holding the zlib header. The
+// chunk holds the stream from the frame's start (the stream's start, for the first), and each
+// chunk before it adds 12 bytes of length, type and checksum.
+struct FrameChunk
+{
+    uint64 at;          // its length field's offset in the file
+    size_t streamBegin; // where its data begins in the zlib stream
+};
+
+FrameChunk frameChunk(size_t firstChunk, const std::vector<size_t>& frameStarts, size_t i)
+{
+    const auto streamBegin = i == 0 ? size_t{ 0 } : frameStarts[i];
+    return { uint64{ firstChunk } + streamBegin + 12 * uint64{ i }, streamBegin };
+}
+
 // An IDAT chunk at `at` that fits in the file and in the plain reader's limits; its checksum
 // checked only if asked.
 std::optional<png::Chunk> dataChunkAt(const uint8* bytes, size_t size, uint64 at,
@@ -114,17 +129,16 @@ std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
     // One IDAT chunk a frame, the first holding the zlib header too: the last frame's chunk is
     // where the index puts it, holds the trailer, and IEND follows it.
     const auto firstChunk = dataChunkAt(bytes, size, layout->firstData, false);
-    const auto lastBegin = frames == 1 ? 0 : starts.back();
-    const auto lastAt = uint64{ layout->firstData } + lastBegin + uint64{ frames - 1 } * 12;
-    const auto lastChunk = dataChunkAt(bytes, size, lastAt, false);
+    const auto last = frameChunk(layout->firstData, starts, starts.size() - 1);
+    const auto lastChunk = dataChunkAt(bytes, size, last.at, false);
     if (!firstChunk || !lastChunk || firstChunk->length < filmstrip::zlibHeaderBytes
         || !png::isZlibHeader(firstChunk->data[0], firstChunk->data[1])
         || (frames > 1 && firstChunk->length != starts[1]))
         return std::nullopt;
-    const auto end = png::ChunkWalk(bytes, size, true, lastAt + 12 + lastChunk->length).next();
+    const auto end = png::ChunkWalk(bytes, size, true, last.at + 12 + lastChunk->length).next();
     if (!end || !end->is("IEND") || end->length != 0)
         return std::nullopt;
-    const auto streamSize = lastBegin + lastChunk->length;
+    const auto streamSize = last.streamBegin + lastChunk->length;
     if (streamSize < filmstrip::zlibHeaderBytes + filmstrip::zlibTrailerBytes)
         return std::nullopt;
 
@@ -169,22 +183,18 @@ FilmStripPixelData::FilmStripPixelData(const uint8* fileData, size_t size,
 // its rows (an index that does not match the data).
 std::optional<std::vector<uint8>> FilmStripPixelData::inflateFrame(int index) const
 {
-    // Frame i's chunk holds the stream from the frame's start (from the stream's start, for the
-    // first) to the next frame's (to the stream's end, for the last); the chunks before it each
-    // add 12 bytes of length, type and checksum.
     const auto i = static_cast<size_t>(index);
     const bool lastFrame = i + 1 == frameStarts.size();
-    const auto chunkBegin = i == 0 ? size_t{ 0 } : frameStarts[i];
+    const auto place = frameChunk(firstChunk, frameStarts, i);
     const auto chunkEnd = lastFrame ? streamSize : frameStarts[i + 1];
-    const auto chunk =
-        dataChunkAt(file, fileSize, uint64{ firstChunk } + chunkBegin + 12 * i, true);
-    if (!chunk || chunk->length != chunkEnd - chunkBegin)
+    const auto chunk = dataChunkAt(file, fileSize, place.at, true);
+    if (!chunk || chunk->length != chunkEnd - place.streamBegin)
         return std::nullopt;
 
     // The frame's compressed bytes, closed for libdeflate, which inflates whole deflate streams:
     // a frame before the last ends with the empty block of a full flush, and an empty final
     // block after it ends the stream there.
-    const auto* begin = chunk->data + (frameStarts[i] - chunkBegin);
+    const auto* begin = chunk->data + (frameStarts[i] - place.streamBegin);
     const auto* end = chunk->data + chunk->length - (lastFrame ? filmstrip::zlibTrailerBytes : 0);
     std::vector<uint8> compressed;
     compressed.reserve(static_cast<size_t>(end - begin) + 5);
