@@ -7,6 +7,11 @@ using namespace oxbloom::test;
 
 namespace
 {
+// Every rate hosts offer.
+constexpr double hostRates[] = { 8000.0,   11025.0,  12000.0,  16000.0,  22050.0, 24000.0,
+                                 32000.0,  44100.0,  48000.0,  88200.0,  96000.0, 176400.0,
+                                 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 };
+
 void expectFinite(const std::vector<std::vector<float>>& out)
 {
     for (const auto& channel : out)
@@ -15,19 +20,56 @@ void expectFinite(const std::vector<std::vector<float>>& out)
 }
 } // namespace
 
-TEST(OddHosts, EveryRateFrom22050To384000GivesFiniteOutputWithTheNoiseBed)
+// Every rate a host may offer, each with the settings that push the engine hardest. Below
+// 16 kHz the hiss filter's 7 kHz would reach half the rate, where the model's filters run away.
+TEST(OddHosts, EveryRateFrom8000To768000GivesFiniteOutputAtEveryExtremeSetting)
 {
-    for (double hostRate : { 22050.0, 32000.0, 44100.0, 88200.0, 176400.0, 192000.0, 384000.0 })
+    struct Extreme
     {
-        SCOPED_TRACE(hostRate);
-        TessalyoxbloomAudioProcessor processor;
-        setPlain(processor, ids::movement, 10.0f);
-        prepare(processor, hostRate, 512);
-        const auto out =
-            run(processor, sine(1000.0, hostRate, 0.5f), static_cast<int>(hostRate / 5), 512);
-        expectFinite(out);
-        EXPECT_GT(rms(out[0]), 0.01);
-    }
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Extreme extremes[] = {
+        { "defaults", {} },
+        { "everything up",
+          { { ids::input, 20.0f },
+            { ids::output, 20.0f },
+            { ids::hissVolume, 30.0f },
+            { ids::dustVolume, 30.0f },
+            { ids::movement, 10.0f } } },
+        { "linear and loud",
+          { { ids::age, 0.0f },
+            { ids::input, 20.0f },
+            { ids::clip, 0.0f },
+            { ids::hissVolume, 30.0f },
+            { ids::dustVolume, 30.0f } } },
+        { "noise bed alone",
+          { { ids::track, 0.0f },
+            { ids::mono, 1.0f },
+            { ids::hissVolume, 30.0f },
+            { ids::dustVolume, 30.0f },
+            { ids::movement, 10.0f } } },
+        { "everything down",
+          { { ids::input, -20.0f },
+            { ids::output, -20.0f },
+            { ids::age, 15.0f },
+            { ids::hissVolume, -30.0f },
+            { ids::dustVolume, -30.0f } } },
+    };
+
+    for (double hostRate : hostRates)
+        for (const auto& extreme : extremes)
+        {
+            SCOPED_TRACE(juce::String(hostRate) + " Hz, " + extreme.name);
+            TessalyoxbloomAudioProcessor processor;
+            for (const auto& [id, value] : extreme.settings)
+                setPlain(processor, id, value);
+            prepare(processor, hostRate, 512);
+            const auto out =
+                run(processor, sine(997.0, hostRate, 0.9f), static_cast<int>(hostRate / 10), 512);
+            expectFinite(out);
+            EXPECT_GT(rms(out[1]), 1e-6);
+        }
 }
 
 TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)

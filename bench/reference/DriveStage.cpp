@@ -1,5 +1,7 @@
 #include "reference/DriveStage.h"
 
+#include "processor/FilterCutoff.h"
+
 namespace oxbloom::reference
 {
 namespace
@@ -17,7 +19,7 @@ void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
 {
     driveFilter.prepare(spec);
     driveFilter.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
-    driveFilter.setCutoffFrequency(cutoffHz);
+    driveFilter.setCutoffFrequency(cutoffForRate(cutoffHz, spec.sampleRate));
 }
 
 void DriveStage::setAge(float newAge)

@@ -1,5 +1,7 @@
 #include "reference/NoiseGenerator.h"
 
+#include "processor/FilterCutoff.h"
+
 namespace oxbloom::reference
 {
 
@@ -46,7 +48,7 @@ void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
     for (auto [filter, cutoff] : filters)
     {
         filter->prepare(spec);
-        filter->setCutoffFrequency(cutoff);
+        filter->setCutoffFrequency(cutoffForRate(cutoff, spec.sampleRate));
     }
 
     // The first cycle after preparation lasts 20 ms.
@@ -70,7 +72,7 @@ double NoiseGenerator::dustGainFor(float dustVolumeDb)
 
 void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings)
 {
-    dustEnvelopeFilter.setCutoffFrequency(dustEnvelopeCutoffHz);
+    dustEnvelopeFilter.setCutoffFrequency(cutoffForRate(dustEnvelopeCutoffHz, settings.sampleRate));
 
     const double hissGain = hissGainFor(settings.hissVolumeDb);
     const double dustGain = dustGainFor(settings.dustVolumeDb);

@@ -1,6 +1,7 @@
 #include "processor/DriveStage.h"
 
 #include "processor/BandPassQuad.h"
+#include "processor/FilterCutoff.h"
 
 namespace oxbloom
 {
@@ -38,7 +39,7 @@ void DriveStage::setAge(float newAge)
 void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int count,
                                const Amounts& amounts)
 {
-    BandPassQuad filters(cutoffHz, resonance, sampleRate);
+    BandPassQuad filters(cutoffForRate(cutoffHz, sampleRate), resonance, sampleRate);
     filters.load(s1.data() + first, s2.data() + first);
 
     float* samples[channelsPerGroup];

@@ -1,5 +1,7 @@
 #include "processor/NoiseGenerator.h"
 
+#include "processor/FilterCutoff.h"
+
 #include <cstring>
 #include <limits>
 
@@ -49,11 +51,13 @@ float advance(float& phase, float increment)
 
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    whiteFilters = { { dustPreCutoffHz, dustPreCutoffHz, hissCutoffHz, hissCutoffHz },
-                     spec.sampleRate };
-    dustFilters = { { dustEnvelopeCutoffHz, dustEnvelopeCutoffHz, dustOutputCutoffHz,
-                      dustOutputCutoffHz },
-                    spec.sampleRate };
+    const auto rate = spec.sampleRate;
+    const auto preCutoff = cutoffForRate(dustPreCutoffHz, rate);
+    const auto hissCutoff = cutoffForRate(hissCutoffHz, rate);
+    const auto envelopeCutoff = cutoffForRate(dustEnvelopeCutoffHz, rate);
+    const auto dustCutoff = cutoffForRate(dustOutputCutoffHz, rate);
+    whiteFilters = { { preCutoff, preCutoff, hissCutoff, hissCutoff }, rate };
+    dustFilters = { { envelopeCutoff, envelopeCutoff, dustCutoff, dustCutoff }, rate };
     channelFilters.assign(spec.numChannels, {});
 
     // Two channels per pair, a pair even for an odd channel count.
