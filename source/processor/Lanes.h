@@ -10,6 +10,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -138,6 +139,58 @@ inline bool anyLane(Mask4 mask)
     return (mask.bits[0] | mask.bits[1] | mask.bits[2] | mask.bits[3]) != 0;
 }
 
+// Lane by lane: a / b, |a|, the smaller and the larger (as the SSE instructions choose them: the
+// second operand when a lane is NaN), a mask of a > b, and |a| with the sign of b.
+inline Float4 divide(Float4 a, Float4 b)
+{
+    return { { a.lane[0] / b.lane[0], a.lane[1] / b.lane[1], a.lane[2] / b.lane[2],
+               a.lane[3] / b.lane[3] } };
+}
+
+inline Float4 abs(Float4 a)
+{
+    return { { std::fabs(a.lane[0]), std::fabs(a.lane[1]), std::fabs(a.lane[2]),
+               std::fabs(a.lane[3]) } };
+}
+
+inline Float4 min(Float4 a, Float4 b)
+{
+    Float4 result;
+    for (int i = 0; i < 4; ++i)
+        result.lane[i] = a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i];
+    return result;
+}
+
+inline Float4 max(Float4 a, Float4 b)
+{
+    Float4 result;
+    for (int i = 0; i < 4; ++i)
+        result.lane[i] = a.lane[i] > b.lane[i] ? a.lane[i] : b.lane[i];
+    return result;
+}
+
+inline Mask4 greaterThan(Float4 a, Float4 b)
+{
+    Mask4 result;
+    for (int i = 0; i < 4; ++i)
+        result.bits[i] = a.lane[i] > b.lane[i] ? ~0u : 0u;
+    return result;
+}
+
+inline Mask4 andNot(Mask4 a, Mask4 b) // a and not b
+{
+    return { { a.bits[0] & ~b.bits[0], a.bits[1] & ~b.bits[1], a.bits[2] & ~b.bits[2],
+               a.bits[3] & ~b.bits[3] } };
+}
+
+inline Float4 copySign(Float4 magnitude, Float4 sign)
+{
+    Float4 result;
+    for (int i = 0; i < 4; ++i)
+        result.lane[i] = std::copysign(magnitude.lane[i], sign.lane[i]);
+    return result;
+}
+
 } // namespace scalar_lanes
 
 #if OXBLOOM_SIMD_LANES
@@ -260,6 +313,46 @@ inline Float4 select(Mask4 mask, Float4 a, Float4 b)
 inline bool anyLane(Mask4 mask)
 {
     return mask != 0u;
+}
+
+inline Float4 divide(Float4 a, Float4 b)
+{
+    return detail::native(detail::generic(a) / detail::generic(b));
+}
+
+inline Float4 abs(Float4 a)
+{
+    return Float4::abs(a);
+}
+
+inline Float4 min(Float4 a, Float4 b)
+{
+    const auto x = detail::generic(a), y = detail::generic(b);
+    return detail::native(x < y ? x : y);
+}
+
+inline Float4 max(Float4 a, Float4 b)
+{
+    const auto x = detail::generic(a), y = detail::generic(b);
+    return detail::native(x > y ? x : y);
+}
+
+inline Mask4 greaterThan(Float4 a, Float4 b)
+{
+    return Float4::greaterThan(a, b);
+}
+
+inline Mask4 andNot(Mask4 a, Mask4 b)
+{
+    return a & ~b;
+}
+
+inline Float4 copySign(Float4 magnitude, Float4 sign)
+{
+    const auto m = (detail::BitsQuad)detail::generic(magnitude);
+    const auto s = (detail::BitsQuad)detail::generic(sign);
+    const detail::BitsQuad signBit = { 0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u };
+    return detail::native((detail::FloatQuad)((s & signBit) | (m & ~signBit)));
 }
 
 } // namespace simd_lanes
