@@ -92,30 +92,48 @@ size_t NoiseGenerator::pairIndex(int channel, int index) const
 void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings)
 {
     const int numChannels = noise.getNumChannels();
-    length = noise.getNumSamples();
-    jassert(static_cast<size_t>(numChannels) <= channelFilters.size());
-    jassert(static_cast<size_t>((numChannels + 1) / 2 * 2 * length) <= white.size());
+    const bool lfoRunning = stepBlock(numChannels, noise.getNumSamples(), settings, false);
 
     const double hissGain = hissGainFor(settings.hissVolumeDb);
     const double dustGain = dustGainFor(settings.dustVolumeDb);
+    for (int channel = 0; channel < numChannels; ++channel)
+        writeChannel(noise.getWritePointer(channel), channel, hissGain, dustGain, lfoRunning);
+}
+
+void NoiseGenerator::generateParts(NoiseParts& parts, int numSamples, const NoiseSettings& settings)
+{
+    const int numChannels = parts.hiss.getNumChannels();
+    jassert(numSamples <= parts.hiss.getNumSamples());
+    stepBlock(numChannels, numSamples, settings, true);
+    for (int channel = 0; channel < numChannels; ++channel)
+        writeParts(parts, channel);
+}
+
+// Draws the block's LFO frequency, steps the shared state and runs every channel's filters.
+bool NoiseGenerator::stepBlock(int numChannels, int numSamples, const NoiseSettings& settings,
+                               bool swayAlways)
+{
+    length = numSamples;
+    jassert(static_cast<size_t>(numChannels) <= channelFilters.size());
+    jassert(static_cast<size_t>((numChannels + 1) / 2 * 2 * length) <= white.size());
+
     lfoFrequency = noiseRandom.nextFloat() * settings.movement;
     const bool lfoRunning = lfoFrequency > 0.0f;
     const float cycleIncrement =
         crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
 
-    stepSharedState(numChannels, cycleIncrement, lfoRunning);
+    stepSharedState(numChannels, cycleIncrement, lfoRunning, swayAlways);
 
     for (int channel = 0; channel < numChannels; channel += 2)
         runFilters(channel, juce::jmin(2, numChannels - channel));
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        writeChannel(noise.getWritePointer(channel), channel, hissGain, dustGain, lfoRunning);
+    return lfoRunning;
 }
 
 // Steps the random sequence, the crackle ramp and the LFO through every channel in turn, and
 // records for each sample its white noise, the gain its crackle gets from the ramp, whether a
-// cycle ends on it, and the LFO's sine.
-void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning)
+// cycle ends on it, and the LFO's sine (with `swayAlways`, also while the LFO stands still).
+void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning,
+                                     bool swayAlways)
 {
     const float lfoIncrement = juce::MathConstants<float>::twoPi * lfoFrequency / lfoReferenceRate;
     juce::int64 seed = noiseRandom.getSeed();
@@ -164,6 +182,8 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             advance(phase, lfoIncrement);
             if (lfoRunning)
                 sineOut[at] = advance(phase, lfoIncrement) - juce::MathConstants<float>::pi;
+            else if (swayAlways)
+                sineOut[at] = phase - juce::MathConstants<float>::pi;
         }
     }
 
@@ -180,7 +200,7 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
     }
 
     // The sines, in a loop of their own so the stepping above keeps its state in registers.
-    if (lfoRunning)
+    if (lfoRunning || swayAlways)
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -302,6 +322,35 @@ void NoiseGenerator::writeChannel(float* out, int channel, double hissGain, doub
         {
             out[i] = static_cast<float>(dustValue * dustGain + hissValue * hissGain);
         }
+    }
+}
+
+// The hiss (scaled as the bed adds it), the sway it is multiplied by while the LFO runs, and the
+// crackle; where a cycle ends, each holds the channel's previous sample.
+void NoiseGenerator::writeParts(NoiseParts& parts, int channel) const
+{
+    const size_t first = pairIndex(channel, 0);
+    const juce::uint32* skippedIn = skipped.data() + first;
+    const float* hissIn = hiss.data() + first;
+    const float* sineIn = lfoSine.data() + first;
+    const float* dustIn = dust.data() + first;
+    float* hissOut = parts.hiss.getWritePointer(channel);
+    float* swayOut = parts.sway.getWritePointer(channel);
+    float* dustOut = parts.dust.getWritePointer(channel);
+    auto& held = parts.held[static_cast<size_t>(channel)];
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto at = 2 * static_cast<size_t>(i);
+        if (skippedIn[at] == 0)
+        {
+            held.hiss = static_cast<float>(static_cast<double>(hissIn[at]) * 0.01);
+            held.sway = held.hiss + sineIn[at];
+            held.dust = dustIn[at];
+        }
+        hissOut[i] = held.hiss;
+        swayOut[i] = held.sway;
+        dustOut[i] = held.dust;
     }
 }
 } // namespace oxbloom

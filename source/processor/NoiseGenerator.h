@@ -33,6 +33,20 @@ struct NoiseSettings
     double sampleRate = 0.0; // the processor's current rate, which times the crackle cycles
 };
 
+// The bed taken apart, for a caller that applies the volumes itself, sample by sample: per
+// channel the hiss, the sway it is multiplied by while the LFO runs (hiss plus the LFO's sine),
+// and the crackle, none of them scaled by its volume.
+struct NoiseParts
+{
+    struct Held
+    {
+        float hiss = 0.0f, sway = 0.0f, dust = 0.0f;
+    };
+
+    juce::AudioBuffer<float> hiss, sway, dust;
+    std::vector<Held> held; // each channel's last written sample
+};
+
 class NoiseGenerator
 {
 public:
@@ -45,6 +59,11 @@ public:
     // length and channel count. State runs on from the last sample of one channel into the first
     // of the next.
     void generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings);
+
+    // The same bed over `numSamples` of each of the parts' channels, taken apart (NoiseParts):
+    // the sway is worked out even while the LFO stands still, and where a crackle cycle ends each
+    // part repeats the sample before. The volumes in `settings` are not applied.
+    void generateParts(NoiseParts& parts, int numSamples, const NoiseSettings& settings);
 
     static double hissGainFor(float hissVolumeDb);
     static double dustGainFor(float dustVolumeDb);
@@ -62,10 +81,12 @@ private:
     // Per sample of channel c at index i, stored at pairIndex(c, i): two channels side by side.
     size_t pairIndex(int channel, int index) const;
 
-    void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning);
+    bool stepBlock(int numChannels, int numSamples, const NoiseSettings& settings, bool swayAlways);
+    void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning, bool swayAlways);
     void runFilters(int firstChannel, int numChannels);
     void writeChannel(float* out, int channel, double hissGain, double dustGain,
                       bool lfoRunning) const;
+    void writeParts(NoiseParts& parts, int channel) const;
 
     juce::Random noiseRandom{ 0 };
     CrackleRamp crackleRamp;
