@@ -162,31 +162,32 @@ TEST(HostScan, DescribesOneAudioEffect)
     EXPECT_EQ(description.pluginFormatName, "VST3");
 }
 
-TEST_F(HostedPlugin, ExposesNineAutomatableParametersWithIdsDerivedFromTheirNames)
+TEST_F(HostedPlugin, ExposesTheParametersWithIdsDerivedFromTheirNamesThenTheWrappersBypass)
 {
     struct Expected
     {
         const char* id;
         const char* name;
         const char* defaultText;
+        bool automatable;
     };
     const Expected expected[] = {
-        { "inputID", "Input", "0.00" },
-        { "outputID", "Output", "0.00" },
-        { "driveID", "Age", "30.00" },
-        { "hissVolumeID", "Hiss Volume", "0.00" },
-        { "dustVolumeID", "Dust Volume", "0.00" },
-        { "vinylLFOID", "Movement", "0.00" },
-        { "sourceModeID", "Track", "On" },
-        { "modeID", "Mono", "Off" },
-        { "safeClipID", "Clip", "On" },
+        { "inputID", "Input", "0.00", true },
+        { "outputID", "Output", "0.00", true },
+        { "driveID", "Age", "30.00", true },
+        { "hissVolumeID", "Hiss Volume", "0.00", true },
+        { "dustVolumeID", "Dust Volume", "0.00", true },
+        { "vinylLFOID", "Movement", "0.00", true },
+        { "sourceModeID", "Track", "On", true },
+        { "modeID", "Mono", "Off", true },
+        { "safeClipID", "Clip", "On", true },
+        { "qualityID", "Quality", "Standard", false },
     };
 
-    // JUCE's wrapper may add its own bypass parameter after ours.
     const auto& parameters = instance->getParameters();
-    ASSERT_GE(parameters.size(), 9);
+    ASSERT_EQ(parameters.size(), 11);
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 10; ++i)
     {
         SCOPED_TRACE(expected[i].id);
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
@@ -195,8 +196,15 @@ TEST_F(HostedPlugin, ExposesNineAutomatableParametersWithIdsDerivedFromTheirName
         EXPECT_EQ(hosted->getName(64), expected[i].name);
         EXPECT_EQ(hosted->getText(hosted->getDefaultValue(), 64), expected[i].defaultText);
         EXPECT_EQ(hosted->getCurrentValueAsText(), expected[i].defaultText);
-        EXPECT_TRUE(hosted->isAutomatable());
+        EXPECT_EQ(hosted->isAutomatable(), expected[i].automatable);
     }
+
+    // JUCE's wrapper adds the host's bypass last, under the ID it has always had ('byps'), so
+    // the automation of a bypass in a saved project still finds it.
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[10]);
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_EQ(bypass, instance->getBypassParameter());
+    EXPECT_EQ(bypass->getParameterID(), juce::String(0x62797073u));
 }
 
 TEST_F(HostedPlugin, BusLayoutsMatchingMonoOrStereoAreAcceptedOthersRefused)

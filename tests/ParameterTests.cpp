@@ -1,4 +1,4 @@
-// The nine parameters as a host sees them: order, names, ranges, defaults, texts and snapping.
+// The parameters as a host sees them: order, names, ranges, defaults, texts and snapping.
 #include "support/ProcessorFixture.h"
 
 using namespace oxbloom;
@@ -29,13 +29,13 @@ const ParameterCase hostOrder[] = {
 };
 } // namespace
 
-TEST(Parameters, HostSeesNineInOrderWithNamesRangesDefaultsAndTexts)
+TEST(Parameters, HostSeesTheNineFirstInOrderWithNamesRangesDefaultsAndTexts)
 {
     TessalyoxbloomAudioProcessor processor;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ(parameters.size(), 9);
+    ASSERT_EQ(parameters.size(), 10);
 
-    for (int i = 0; i < parameters.size(); ++i)
+    for (int i = 0; i < 9; ++i)
     {
         const auto& expected = hostOrder[i];
         SCOPED_TRACE(expected.id);
@@ -55,6 +55,28 @@ TEST(Parameters, HostSeesNineInOrderWithNamesRangesDefaultsAndTexts)
         EXPECT_EQ(p->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_EQ(p->getVersionHint(), 1);
     }
+}
+
+// Quality comes after the nine: a choice set once for a project, not automated, since a change
+// moves the output in time.
+TEST(Parameters, QualityComesTenthAsAChoiceOfStandardOrHighThatHostsDoNotAutomate)
+{
+    TessalyoxbloomAudioProcessor processor;
+    auto* quality = dynamic_cast<juce::AudioParameterChoice*>(processor.getParameters()[9]);
+    ASSERT_NE(quality, nullptr);
+
+    EXPECT_EQ(quality->paramID, "qualityID");
+    EXPECT_EQ(quality->getName(64), "Quality");
+    EXPECT_EQ(quality->choices, juce::StringArray({ "Standard", "High" }));
+    EXPECT_EQ(quality->getIndex(), 0);
+    EXPECT_EQ(quality->getCurrentValueAsText(), "Standard");
+    EXPECT_FALSE(quality->isAutomatable());
+    EXPECT_EQ(quality->getVersionHint(), 2);
+
+    auto& asParameter = static_cast<juce::AudioProcessorParameter&>(*quality);
+    asParameter.setValueNotifyingHost(asParameter.getValueForText("High"));
+    EXPECT_EQ(quality->getIndex(), 1);
+    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 1.0f);
 }
 
 TEST(Parameters, ContinuousRangesAreLinearWithAHundredthStep)

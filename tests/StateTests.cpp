@@ -156,6 +156,55 @@ TEST(State, AParameterMissingFromTheStateKeepsItsValueAndSurvivesTheNextSave)
     EXPECT_FLOAT_EQ(plain(reopened, ids::input), 5.0f);
 }
 
+// Quality came after the nine: it is saved only when it is High, so a state of Standard is the
+// bytes an earlier version saves, and a state without it, from any version, loads as Standard.
+TEST(State, QualityIsSavedOnlyWhenHighAndAStateWithoutItLoadsAsStandard)
+{
+    TessalyoxbloomAudioProcessor standard;
+    const auto standardState = saveState(standard);
+    EXPECT_FALSE(parse(standardState).getChildWithProperty("id", "qualityID").isValid());
+
+    TessalyoxbloomAudioProcessor high;
+    setPlain(high, ids::quality, 1.0f);
+    setPlain(high, ids::age, 12.0f);
+    const auto highState = saveState(high);
+    EXPECT_DOUBLE_EQ(
+        static_cast<double>(parse(highState).getChildWithProperty("id", "qualityID")["value"]),
+        1.0);
+
+    TessalyoxbloomAudioProcessor processor;
+    loadState(processor, highState);
+    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 1.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::age), 12.0f);
+
+    loadState(processor, standardState);
+    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 0.0f);
+    EXPECT_EQ(saveState(processor), standardState);
+}
+
+// What an earlier version meets in a state of this one, and this one in a later one's: a
+// parameter it does not know. The ones it knows load; the other is kept and saved again.
+TEST(State, AStateWithAParameterFromALaterVersionLoadsTheOnesKnownAndKeepsTheRest)
+{
+    TessalyoxbloomAudioProcessor donor;
+    setPlain(donor, ids::age, 12.0f);
+    setPlain(donor, ids::quality, 1.0f);
+    auto tree = parse(saveState(donor));
+    juce::ValueTree future("PARAM");
+    future.setProperty("id", "laterID", nullptr);
+    future.setProperty("value", 3.0, nullptr);
+    tree.addChild(future, tree.getNumChildren() - 1, nullptr);
+
+    TessalyoxbloomAudioProcessor processor;
+    loadState(processor, serialise(tree));
+    EXPECT_FLOAT_EQ(plain(processor, ids::age), 12.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 1.0f);
+    EXPECT_DOUBLE_EQ(
+        static_cast<double>(
+            parse(saveState(processor)).getChildWithProperty("id", "laterID")["value"]),
+        3.0);
+}
+
 TEST(State, AStateWithoutVariablesRestoresParametersAndForgetsTheWindowSize)
 {
     TessalyoxbloomAudioProcessor donor;

@@ -64,6 +64,7 @@ public:
     }
 
     float getOutputLevelDecibels() const { return outputLevel.getDecibels(); }
+    OutputLevel& getOutputLevel() { return outputLevel; }
 
     const juce::dsp::ProcessSpec& getSpec() const { return spec; }
     const NoiseGeneratorType& getNoiseGenerator() const { return noiseGenerator; }

@@ -30,4 +30,10 @@ float OutputLevel::getDecibels() const
     return static_cast<float>(
         juce::Decibels::gainToDecibels(published.load(std::memory_order_relaxed), -100.0));
 }
+
+void OutputLevel::carryOn(const OutputLevel& other)
+{
+    level = other.level;
+    published.store(other.published.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 } // namespace oxbloom

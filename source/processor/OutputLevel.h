@@ -19,6 +19,10 @@ public:
     // Any thread: the published level in decibels, never below -100.
     float getDecibels() const;
 
+    // Audio thread: continues from where another meter is, fall included, as when one chain
+    // takes over from another.
+    void carryOn(const OutputLevel& other);
+
 private:
     static constexpr double fallSeconds = 0.5;
 

@@ -4,8 +4,6 @@ namespace oxbloom
 {
 namespace
 {
-// Saved states carry this version hint with every parameter.
-constexpr int parameterVersionHint = 1;
 constexpr float parameterStep = 0.01f;
 } // namespace
 
@@ -71,6 +69,27 @@ ParameterDefinitions::ParameterDefinitions()
     boolParameters.add({ ids::clip, "Clip", true,
                          "Limits the output volume of the plugin with a hard clipper so that "
                          "nothing blows up." });
+
+    choiceParameters.add(
+        { ids::quality,
+          "Quality",
+          { "Standard", "High" },
+          static_cast<int>(Quality::standard),
+          "Standard is the classic sound. High runs the drive and clipper at up to 32 times the "
+          "rate, free of aliasing and of clicks when a control moves, with about 2 ms of "
+          "latency." });
+}
+
+juce::StringArray ParameterDefinitions::allIDs() const
+{
+    juce::StringArray ids;
+    for (const auto& definition : floatParameters)
+        ids.add(definition.paramID);
+    for (const auto& definition : boolParameters)
+        ids.add(definition.paramID);
+    for (const auto& definition : choiceParameters)
+        ids.add(definition.paramID);
+    return ids;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout
@@ -80,14 +99,21 @@ createParameterLayout(const ParameterDefinitions& definitions)
 
     for (const auto& definition : definitions.floatParameters)
         layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{ definition.paramID, parameterVersionHint }, definition.name,
+            juce::ParameterID{ definition.paramID, firstParametersVersionHint }, definition.name,
             juce::NormalisableRange<float>(definition.min, definition.max, parameterStep, 1.0f),
             definition.defaultValue));
 
     for (const auto& definition : definitions.boolParameters)
         layout.add(std::make_unique<juce::AudioParameterBool>(
-            juce::ParameterID{ definition.paramID, parameterVersionHint }, definition.name,
+            juce::ParameterID{ definition.paramID, firstParametersVersionHint }, definition.name,
             definition.defaultValue));
+
+    // Not automatable: a change moves the output in time by the latency.
+    for (const auto& definition : definitions.choiceParameters)
+        layout.add(std::make_unique<juce::AudioParameterChoice>(
+            juce::ParameterID{ definition.paramID, laterParametersVersionHint }, definition.name,
+            definition.choices, definition.defaultIndex,
+            juce::AudioParameterChoiceAttributes().withAutomatable(false)));
 
     return layout;
 }

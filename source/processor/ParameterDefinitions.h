@@ -1,5 +1,5 @@
-// The nine parameters as data: IDs, display names, ranges, defaults and the editor's description
-// of each. The host parameters, the listener registrations and the editor's controls are all
+// The parameters as data: IDs, display names, ranges, defaults and the editor's description of
+// each. The host parameters, the listener registrations and the editor's controls are all
 // generated from these records.
 #pragma once
 
@@ -29,18 +29,45 @@ struct BoolParameterDefinition
     juce::String description;
 };
 
+// One of a few named settings, chosen once for a project rather than automated. Parameters of
+// this kind came after the first nine (version hint 2): a saved state without one means its
+// default, so states that earlier versions saved, and read, stay as they were.
+struct ChoiceParameterDefinition
+{
+    juce::String paramID;
+    juce::String name;
+    juce::StringArray choices;
+    int defaultIndex = 0;
+    juce::String description;
+};
+
 class ParameterDefinitions
 {
 public:
     ParameterDefinitions();
 
-    // The full set, in host order: the continuous parameters, then the switches.
+    // The full set, in host order: the continuous parameters, the switches, then the choices.
     juce::Array<FloatParameterDefinition> floatParameters;
     juce::Array<BoolParameterDefinition> boolParameters;
+    juce::Array<ChoiceParameterDefinition> choiceParameters;
+
+    // Every ID, in host order.
+    juce::StringArray allIDs() const;
 
     // The editor's groups: the two gain faders and the four effect dials.
     juce::Array<FloatParameterDefinition> gainParameters;
     juce::Array<FloatParameterDefinition> effectParameters;
+};
+
+// The version hint of the first nine parameters, and of those added in 1.5.0.
+constexpr int firstParametersVersionHint = 1;
+constexpr int laterParametersVersionHint = 2;
+
+// The Quality parameter's choices, as indices.
+enum class Quality
+{
+    standard = 0,
+    high = 1
 };
 
 // The host parameters, in host order, built from the definitions.

@@ -17,7 +17,10 @@ constexpr const char* track = "sourceModeID";
 constexpr const char* mono = "modeID";
 constexpr const char* clip = "safeClipID";
 
+// Added in 1.5.0, after the nine.
+constexpr const char* quality = "qualityID";
+
 // Every ID, for tools that meet the parameters only by their numeric host IDs.
-constexpr std::array<const char*, 9> all{ input,    output, age,  hissVolume, dustVolume,
-                                          movement, track,  mono, clip };
+constexpr std::array<const char*, 10> all{ input,    output, age,  hissVolume, dustVolume,
+                                           movement, track,  mono, clip,       quality };
 } // namespace oxbloom::ids

@@ -28,7 +28,13 @@ TessalyoxbloomAudioProcessor::ParameterValues::ParameterValues(
     , track(*state.getRawParameterValue(ids::track))
     , mono(*state.getRawParameterValue(ids::mono))
     , clip(*state.getRawParameterValue(ids::clip))
+    , quality(*state.getRawParameterValue(ids::quality))
 {
+}
+
+Quality TessalyoxbloomAudioProcessor::ParameterValues::readQuality() const
+{
+    return plainValue(quality) >= 0.5f ? Quality::high : Quality::standard;
 }
 
 ChainSettings TessalyoxbloomAudioProcessor::ParameterValues::read() const
@@ -52,23 +58,30 @@ TessalyoxbloomAudioProcessor::TessalyoxbloomAudioProcessor()
     , savedState(treeState)
     , values(treeState)
 {
-    for (const auto& definition : parameterDefinitions.floatParameters)
-        treeState.addParameterListener(definition.paramID, this);
-    for (const auto& definition : parameterDefinitions.boolParameters)
-        treeState.addParameterListener(definition.paramID, this);
+    for (const auto& id : parameterDefinitions.allIDs())
+        treeState.addParameterListener(id, this);
+
+    startTimerHz(10);
 }
 
 TessalyoxbloomAudioProcessor::~TessalyoxbloomAudioProcessor()
 {
-    for (const auto& definition : parameterDefinitions.floatParameters)
-        treeState.removeParameterListener(definition.paramID, this);
-    for (const auto& definition : parameterDefinitions.boolParameters)
-        treeState.removeParameterListener(definition.paramID, this);
+    stopTimer();
+    for (const auto& id : parameterDefinitions.allIDs())
+        treeState.removeParameterListener(id, this);
 }
 
-void TessalyoxbloomAudioProcessor::parameterChanged(const juce::String&, float)
+void TessalyoxbloomAudioProcessor::parameterChanged(const juce::String& parameterID, float)
 {
     updateParameters();
+    // JUCE's own test for the message thread takes a lock; this one does not.
+    if (parameterID == ids::quality && juce::Thread::getCurrentThreadId() == messageThread)
+        updateLatency();
+}
+
+void TessalyoxbloomAudioProcessor::updateLatency()
+{
+    setLatencySamples(Engine::latencyFor(values.readQuality(), getSampleRate()));
 }
 
 void TessalyoxbloomAudioProcessor::updateParameters()
@@ -86,27 +99,44 @@ void TessalyoxbloomAudioProcessor::prepareToPlay(double sampleRate,
     // A change made while stopped reaches the gains before preparation, which starts them at it.
     // Without one, the very first preparation fades the gains in from silence.
     if (const auto changed = pendingSettings.take())
-        chain.setSettings(*changed);
-
-    const auto numChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
-    chain.prepare({ sampleRate,
-                    static_cast<juce::uint32>(juce::jmax(0, maximumExpectedSamplesPerBlock)),
-                    static_cast<juce::uint32>(numChannels) });
+        engine.setStandardSettings(*changed);
 
     updateParameters();
     settings = *pendingSettings.take();
-    chain.setSettings(settings);
+
+    const auto numChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
+    engine.prepare({ sampleRate,
+                     static_cast<juce::uint32>(juce::jmax(0, maximumExpectedSamplesPerBlock)),
+                     static_cast<juce::uint32>(numChannels) },
+                   settings, values.readQuality());
+    engine.setStandardSettings(settings);
+    updateLatency();
 }
 
 void TessalyoxbloomAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process(buffer, false);
+}
+
+void TessalyoxbloomAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
+                                                        juce::MidiBuffer& midi)
+{
+    if (values.readQuality() == Quality::standard && engine.isSteadyIn(Quality::standard))
+        juce::AudioProcessor::processBlockBypassed(buffer, midi);
+    else
+        process(buffer, true);
+}
+
+void TessalyoxbloomAudioProcessor::process(juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
 
     if (const auto changed = pendingSettings.take())
         settings = *changed;
+    const auto quality = values.readQuality();
 
     // Channels beyond the prepared count have no filter state or noise: silence them.
-    const auto& spec = chain.getSpec();
+    const auto& spec = engine.getSpec();
     const int numChannels = juce::jmin(buffer.getNumChannels(), static_cast<int>(spec.numChannels));
     for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
@@ -120,7 +150,7 @@ void TessalyoxbloomAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer
         const int length = juce::jmin(chunkLength, buffer.getNumSamples() - start);
         juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), numChannels, start,
                                        length);
-        chain.process(chunk, settings);
+        engine.process(chunk, settings, quality, bypassed);
         start += length;
     } while (start < buffer.getNumSamples());
 }

@@ -1,8 +1,8 @@
-// The processor as the host sees it: buses, programs, saved state and the editor. The audio
-// itself is the chain's; this class hands it each block with the settings of the moment.
+// The processor as the host sees it: buses, programs, saved state, latency and the editor. The
+// audio itself is the engine's; this class hands it each block with the settings of the moment.
 #pragma once
 
-#include "processor/Chain.h"
+#include "processor/Engine.h"
 #include "processor/ParameterDefinitions.h"
 #include "processor/SavedState.h"
 
@@ -11,7 +11,8 @@
 namespace oxbloom
 {
 class TessalyoxbloomAudioProcessor : public juce::AudioProcessor,
-                                     private juce::AudioProcessorValueTreeState::Listener
+                                     private juce::AudioProcessorValueTreeState::Listener,
+                                     private juce::Timer
 {
 public:
     TessalyoxbloomAudioProcessor();
@@ -23,6 +24,11 @@ public:
     void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // Standard plays the input as it is, as JUCE does; High plays it delayed by its latency, and
+    // crossfades to and from it.
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -54,7 +60,7 @@ public:
     virtual void updateParameters();
 
     // The smoothed peak of the output, in decibels (never below -100), for the editor's meter.
-    float getOutputLevelDecibels() const { return chain.getOutputLevelDecibels(); }
+    float getOutputLevelDecibels() const { return engine.getOutputLevelDecibels(); }
 
     const ParameterDefinitions& getParameterDefinitions() const { return parameterDefinitions; }
     juce::AudioProcessorValueTreeState& getValueTreeState() { return treeState; }
@@ -64,14 +70,15 @@ public:
     juce::Point<float> getStoredEditorSize() const { return savedState.getEditorSize(); }
 
     const SavedState& getSavedState() const { return savedState; }
-    const Chain& getChain() const { return chain; }
+    const Chain& getChain() const { return engine.getStandardChain(); }
 
 private:
-    // The nine parameters' plain values, looked up once by ID.
+    // The parameters' plain values, looked up once by ID.
     struct ParameterValues
     {
         explicit ParameterValues(juce::AudioProcessorValueTreeState& state);
         ChainSettings read() const;
+        Quality readQuality() const;
 
         std::atomic<float>& input;
         std::atomic<float>& output;
@@ -82,17 +89,27 @@ private:
         std::atomic<float>& track;
         std::atomic<float>& mono;
         std::atomic<float>& clip;
+        std::atomic<float>& quality;
     };
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
+    // Message thread: tells the host the latency of the quality chosen, at the prepared rate.
+    // A quality chosen on another thread (a host's automation) is told at the next tick.
+    void updateLatency();
+    void timerCallback() override { updateLatency(); }
+
+    void process(juce::AudioBuffer<float>& buffer, bool bypassed);
+
+    // Hosts create the processor on their message thread.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     ParameterDefinitions parameterDefinitions;
     juce::AudioProcessorValueTreeState treeState;
     SavedState savedState;
     ParameterValues values;
     PendingSettings pendingSettings;
     ChainSettings settings; // the audio thread's copy
-    Chain chain;
+    Engine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessor)
 };

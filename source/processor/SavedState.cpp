@@ -1,5 +1,7 @@
 #include "processor/SavedState.h"
 
+#include "processor/ParameterDefinitions.h"
+
 namespace oxbloom
 {
 namespace
@@ -52,7 +54,34 @@ void SavedState::write(juce::MemoryBlock& destination)
         state.appendChild(variableTree, nullptr);
 
     juce::MemoryOutputStream stream(destination, false);
-    state.writeToStream(stream);
+    withoutImpliedParameters(state).writeToStream(stream);
+}
+
+// A parameter added after the first nine (a later version hint) is saved only when it differs
+// from its default, which is what a state without it means: a state that keeps to what the first
+// nine can say is then the same bytes that earlier versions wrote and read.
+juce::ValueTree SavedState::withoutImpliedParameters(const juce::ValueTree& state) const
+{
+    juce::ValueTree written = state;
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr || !addedLater(*ranged)
+            || ranged->getValue() != ranged->getDefaultValue())
+            continue;
+
+        if (written == state)
+            written = state.createCopy();
+        for (auto i = written.getNumChildren(); --i >= 0;)
+            if (written.getChild(i)[idProperty].toString() == ranged->paramID)
+                written.removeChild(i, nullptr);
+    }
+    return written;
+}
+
+bool SavedState::addedLater(const juce::RangedAudioParameter& parameter)
+{
+    return parameter.getVersionHint() > firstParametersVersionHint;
 }
 
 void SavedState::read(const void* data, int sizeInBytes)
@@ -72,8 +101,10 @@ void SavedState::read(const void* data, int sizeInBytes)
         static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
 }
 
-// A parameter that the loaded tree does not name keeps its current value. The framework would
-// give it a fresh child without a value, and so its default; name it here with its value. A
+// A parameter that the loaded tree does not name keeps its current value, but for one added after
+// the first nine, which takes its default: the state comes from a version that saved it only
+// when it differed from that, or from one that did not know it. The framework would give it a
+// fresh child without a value, and so its default; name it here with its value. A
 // value that is not a number is unreadable too, and would reach the audio as NaN gains.
 // Only text names a parameter: a child whose id is anything else is dropped, because the
 // framework turns every child's id into text, and JUCE's text form of a NaN is undefined.
@@ -108,7 +139,10 @@ void SavedState::repairParameterChildren(juce::ValueTree& tree) const
 
         juce::ValueTree child(paramType);
         child.setProperty(idProperty, ranged->paramID, nullptr);
-        child.setProperty(valueProperty, currentValue, nullptr);
+        child.setProperty(valueProperty,
+                          addedLater(*ranged) ? ranged->convertFrom0to1(ranged->getDefaultValue())
+                                              : currentValue,
+                          nullptr);
         tree.addChild(child, tree.indexOf(variableTree) >= 0 ? tree.indexOf(variableTree) : -1,
                       nullptr);
     }

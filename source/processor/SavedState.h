@@ -28,6 +28,8 @@ public:
 
 private:
     static juce::ValueTree createVariableTree();
+    static bool addedLater(const juce::RangedAudioParameter& parameter);
+    juce::ValueTree withoutImpliedParameters(const juce::ValueTree& state) const;
     void repairParameterChildren(juce::ValueTree& tree) const;
 
     juce::AudioProcessorValueTreeState& parameters;

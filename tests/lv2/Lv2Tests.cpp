@@ -103,7 +103,7 @@ TEST_F(Lv2Host, DescribesOneStereoEffectByTessalyDsp)
     EXPECT_EQ(description.category, "Simulator Plugin");
 }
 
-TEST_F(Lv2Host, ExposesStereoPortsAndTheNineParametersWithTheirDefaults)
+TEST_F(Lv2Host, ExposesStereoPortsAndTheParametersWithTheirDefaults)
 {
     auto instance = create(48000.0, 512);
     ASSERT_NE(instance, nullptr);
@@ -126,7 +126,7 @@ TEST_F(Lv2Host, ExposesStereoPortsAndTheNineParametersWithTheirDefaults)
         { "Age", 0.0f, 30.0f, 30.0f },          { "Hiss Volume", -30.0f, 30.0f, 0.0f },
         { "Dust Volume", -30.0f, 30.0f, 0.0f }, { "Movement", 0.0f, 10.0f, 0.0f },
         { "Track", 0.0f, 1.0f, 1.0f },          { "Mono", 0.0f, 1.0f, 0.0f },
-        { "Clip", 0.0f, 1.0f, 1.0f },
+        { "Clip", 0.0f, 1.0f, 1.0f },           { "Quality", 0.0f, 1.0f, 0.0f },
     };
 
     // An LV2 host lists parameters in its own order; besides ours there is only the host's
@@ -135,8 +135,10 @@ TEST_F(Lv2Host, ExposesStereoPortsAndTheNineParametersWithTheirDefaults)
     for (auto* parameter : instance->getParameters())
         names.add(parameter->getName(64));
     names.sort(false);
-    EXPECT_EQ(names.joinIntoString(", "),
-              "Age, Bypass, Clip, Dust Volume, Hiss Volume, Input, Mono, Movement, Output, Track");
+    EXPECT_EQ(
+        names.joinIntoString(", "),
+        "Age, Bypass, Clip, Dust Volume, Hiss Volume, Input, Mono, Movement, Output, Quality, "
+        "Track");
 
     for (const auto& e : expected)
     {

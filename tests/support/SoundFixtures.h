@@ -145,13 +145,20 @@ inline juce::AudioProcessorParameter* parameterWithId(juce::AudioProcessor& proc
     return nullptr;
 }
 
-// Sets a plain value through the parameter's own text conversion, as a host's text entry does.
+// Sets a plain value through the parameter's own text conversion, as a host's text entry does:
+// a number, or for a choice (Quality) the name of the choice with that index.
 inline void setParameterValue(juce::AudioProcessor& processor, const ParameterValue& setting)
 {
     auto* parameter = parameterWithId(processor, setting.id);
     if (parameter == nullptr)
         throw std::runtime_error("no parameter " + setting.id.toStdString());
-    parameter->setValueNotifyingHost(parameter->getValueForText(juce::String(setting.value)));
+
+    auto text = juce::String(setting.value);
+    const auto names = parameter->getAllValueStrings();
+    if (parameter->isDiscrete() && !names.contains("On") && setting.value >= 0.0f
+        && setting.value < static_cast<float>(names.size()))
+        text = names[static_cast<int>(setting.value)];
+    parameter->setValueNotifyingHost(parameter->getValueForText(text));
 }
 
 // Planar output: one vector per channel.

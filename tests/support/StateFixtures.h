@@ -45,6 +45,8 @@ inline const std::vector<StateCase>& stateCases()
           { { "driveID", 20.0f }, { "hissVolumeID", 3.0f }, { "modeID", 1.0f } },
           1200,
           800 },
+        // Saved by 1.5.0, the first version with Quality.
+        { "high_quality.state", { { "qualityID", 1.0f }, { "driveID", 18.0f } } },
     };
     return cases;
 }
@@ -70,7 +72,8 @@ inline std::vector<ParameterValue> defaultParameterValues()
 {
     return { { "inputID", 0.0f },      { "outputID", 0.0f },     { "driveID", 30.0f },
              { "hissVolumeID", 0.0f }, { "dustVolumeID", 0.0f }, { "vinylLFOID", 0.0f },
-             { "sourceModeID", 1.0f }, { "modeID", 0.0f },       { "safeClipID", 1.0f } };
+             { "sourceModeID", 1.0f }, { "modeID", 0.0f },       { "safeClipID", 1.0f },
+             { "qualityID", 0.0f } };
 }
 
 // Every parameter's value after loading the case: its setting, or its default.
