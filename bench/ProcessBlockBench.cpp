@@ -54,7 +54,8 @@ juce::AudioBuffer<float> randomInput(int numSamples)
     return input;
 }
 
-// Arguments: sample rate, prepared block size, delivered block size, Movement.
+// Arguments: sample rate, prepared block size, delivered block size, Movement, and the quality
+// (0 Standard, 1 High).
 struct BenchCase
 {
     explicit BenchCase(const benchmark::State& state)
@@ -64,6 +65,8 @@ struct BenchCase
         , input(randomInput(delivered))
     {
         setPlain(processor, ids::movement, static_cast<float>(state.range(3)));
+        if (state.range(4) != 0)
+            setPlain(processor, ids::quality, 1.0f);
         processor.setRateAndBufferSizeDetails(rate, prepared);
         processor.prepareToPlay(rate, prepared);
     }
@@ -147,10 +150,13 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int64_t rate : { 44100, 48000, 96000 })
         for (int64_t block : { 64, 512, 2048 })
             for (int64_t movement : { 0, 10 })
-                b->Args({ rate, block, block, movement });
+                for (int64_t quality : { 0, 1 })
+                    b->Args({ rate, block, block, movement, quality });
 
-    // Prepared for 2048 but delivered 64 at a time: the generator still fills 2048 per block.
-    b->Args({ 48000, 2048, 64, 0 });
+    // Prepared for 2048 but delivered 64 at a time: Standard's generator still fills 2048 per
+    // block; High's makes what is delivered.
+    for (int64_t quality : { 0, 1 })
+        b->Args({ 48000, 2048, 64, 0, quality });
 }
 
 // The two cases the engine's speed is judged on, with Movement off and on.
@@ -158,16 +164,18 @@ void comparedCases(benchmark::internal::Benchmark* b)
 {
     for (int64_t movement : { 0, 10 })
     {
-        b->Args({ 48000, 512, 512, movement });
-        b->Args({ 48000, 2048, 64, movement });
+        b->Args({ 48000, 512, 512, movement, 0 });
+        b->Args({ 48000, 2048, 64, movement, 0 });
     }
 }
 } // namespace
 
-BENCHMARK(processBlock)->Apply(arguments)->ArgNames({ "rate", "prepared", "block", "movement" });
+BENCHMARK(processBlock)
+    ->Apply(arguments)
+    ->ArgNames({ "rate", "prepared", "block", "movement", "high" });
 BENCHMARK(engineOverReference)
     ->Apply(comparedCases)
-    ->ArgNames({ "rate", "prepared", "block", "movement" })
+    ->ArgNames({ "rate", "prepared", "block", "movement", "high" })
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
