@@ -103,6 +103,10 @@ TEST_F(RenderTool, EachErrorExitsNonZeroWithItsMessageAndLeavesNoOutput)
           { in, out, "--set", "Mono=1" },
           "Mono is a switch; use on or off",
           1 },
+        { "choice that is none of the choices",
+          { in, out, "--set", "Quality=Ultra" },
+          "Quality is one of Standard, High",
+          1 },
         { "setting without a value", { in, out, "--set", "Age=" }, "--set expects ID=VALUE", 1 },
         { "more channels than the plug-in takes",
           { path(folder.file("surround.wav")), out },
@@ -328,6 +332,32 @@ TEST_F(RenderTool, SettingsByIdAndByDisplayNameGiveTheSameRender)
     ASSERT_EQ(mono.samples.getNumChannels(), 2);
     EXPECT_EQ(0, std::memcmp(mono.samples.getReadPointer(0), mono.samples.getReadPointer(1),
                              sizeof(float) * static_cast<size_t>(mono.samples.getNumSamples())));
+}
+
+// High quality's latency is compensated: the output has the input's length and lines up with it
+// sample for sample (at Age 0 with the clipper off, what comes out is the input under a quiet
+// noise bed), and its end, which comes out after the input has run out, is there too.
+TEST_F(RenderTool, HighQualityLinesUpWithTheInputAndKeepsItsLength)
+{
+    writeInput(folder.file("in.wav"), 2, 48000.0, 24);
+    const auto in = path(folder.file("in.wav"));
+    const juce::StringArray linear{ "--set", "Age=0",           "--set", "Clip=off",
+                                    "--set", "Hiss Volume=-30", "--set", "Dust Volume=-30" };
+    auto standardArgs = juce::StringArray{ in, path(folder.file("standard.wav")) };
+    standardArgs.addArray(linear);
+    render(standardArgs);
+    auto highArgs = juce::StringArray{ in, path(folder.file("high.wav")), "--set", "Quality=High" };
+    highArgs.addArray(linear);
+    render(highArgs);
+
+    const auto input = readAudio(formats, folder.file("in.wav"));
+    const auto standard = readAudio(formats, folder.file("standard.wav"));
+    const auto high = readAudio(formats, folder.file("high.wav"));
+    ASSERT_EQ(high.samples.getNumSamples(), input.samples.getNumSamples());
+    // Within the noise bed and the 24-bit files' rounding, to the last sample.
+    EXPECT_LT(largestDifference(high.samples, standard.samples), 1e-3f);
+    const int last = high.samples.getNumSamples() - 1;
+    EXPECT_NEAR(high.samples.getSample(0, last), input.samples.getSample(0, last), 1e-3f);
 }
 
 // Each format in and out keeps the file's rate, channel count and length; a mono file is

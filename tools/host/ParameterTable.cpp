@@ -68,6 +68,12 @@ ParameterTable::ParameterTable(juce::AudioProcessor& processor)
             entry.minimumText.equalsIgnoreCase("off") && entry.maximumText.equalsIgnoreCase("on");
         entry.minimum = entry.isSwitch || !low ? 0.0 : *low;
         entry.maximum = entry.isSwitch || !high ? 1.0 : *high;
+        // A choice: each step's text (JUCE's hosted parameters list none themselves).
+        if (!entry.isSwitch && !low && parameter->isDiscrete() && parameter->getNumSteps() >= 2)
+            for (int step = 0; step < parameter->getNumSteps(); ++step)
+                entry.choices.add(parameter->getText(
+                    static_cast<float>(step) / static_cast<float>(parameter->getNumSteps() - 1),
+                    64));
         table.push_back(entry);
     }
 }
@@ -102,6 +108,15 @@ float ParameterTable::normalisedValueFor(const ParameterEntry& entry,
                         + " is a switch; use on or off");
     }
 
+    if (!entry.choices.isEmpty())
+    {
+        const int index = entry.choices.indexOf(text, true);
+        if (index < 0)
+            throw ToolError("invalid value in " + setting + ": " + entry.name.toStdString()
+                            + " is one of " + entry.choices.joinIntoString(", ").toStdString());
+        return static_cast<float>(index) / static_cast<float>(entry.choices.size() - 1);
+    }
+
     const auto value = parseNumber(text);
     if (!value)
         throw ToolError("invalid value in " + setting + ": expected a number from "
@@ -134,7 +149,9 @@ juce::String ParameterTable::describe() const
     for (const auto& entry : table)
     {
         const auto range = entry.isSwitch ? juce::String("on / off")
-                                          : entry.minimumText + " to " + entry.maximumText;
+                           : !entry.choices.isEmpty()
+                               ? entry.choices.joinIntoString(" / ")
+                               : entry.minimumText + " to " + entry.maximumText;
         text << entry.id.paddedRight(' ', 16) << entry.name.paddedRight(' ', 14)
              << range.paddedRight(' ', 20)
              << (entry.isSwitch ? entry.defaultText.toLowerCase() : entry.defaultText) << "\n";

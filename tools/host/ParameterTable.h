@@ -14,7 +14,7 @@ namespace oxbloom::host
 struct ParameterSetting
 {
     juce::String key;   // ID string or display name
-    juce::String value; // a number in the parameter's units, or on/off for a switch
+    juce::String value; // a number in the parameter's units, on/off for a switch, or a choice
 };
 
 struct ParameterEntry
@@ -23,7 +23,8 @@ struct ParameterEntry
     juce::String id; // the ID string, or the numeric host ID when the ID string is not known
     juce::String name;
     bool isSwitch = false;
-    double minimum = 0.0; // plain values; 0 and 1 for a switch
+    juce::StringArray choices; // a choice's names (Quality: Standard, High); empty otherwise
+    double minimum = 0.0;      // plain values; 0 and 1 for a switch
     double maximum = 1.0;
     juce::String minimumText;
     juce::String maximumText;

@@ -152,7 +152,35 @@ RenderResult render(const RenderJob& job)
     juce::AudioBuffer<float> buffer(source->numChannels, job.blockSize);
     juce::MidiBuffer midi;
     NonFiniteSamples nonFiniteOutput;
-    juce::int64 position = 0;
+    juce::int64 position = 0; // samples read
+
+    // A plug-in with latency gives each input sample that many samples later: the first ones
+    // out are dropped, and once the input has run out, silence goes in until the last of it has
+    // come out, so the output lines up with the input and has its length.
+    const int latency = instance != nullptr ? juce::jmax(0, instance->getLatencySamples()) : 0;
+    juce::int64 processed = 0, written = 0;
+    const auto processAndWrite = [&](int numSamples)
+    {
+        if (instance != nullptr)
+        {
+            midi.clear();
+            instance->processBlock(buffer, midi);
+        }
+        const auto dropped =
+            static_cast<int>(juce::jlimit<juce::int64>(0, numSamples, latency - processed));
+        processed += numSamples;
+        const int kept = numSamples - dropped;
+        if (kept == 0)
+            return;
+
+        // The file never holds a sample a player cannot play.
+        juce::AudioBuffer<float> out(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                     dropped, kept);
+        nonFiniteOutput.silence(out, kept, written);
+        if (!writer->writeFromAudioSampleBuffer(out, 0, kept))
+            throw RenderError("cannot write " + quoted(job.output) + " (disk full?)");
+        written += kept;
+    };
 
     // Reading ends where the input's samples end, which may be before its header said.
     for (;;)
@@ -166,19 +194,17 @@ RenderResult render(const RenderJob& job)
             break;
         buffer.setSize(source->numChannels, numSamples, true, false, true);
 
-        if (instance != nullptr)
-        {
-            midi.clear();
-            instance->processBlock(buffer, midi);
-        }
-        // The file never holds a sample a player cannot play.
-        nonFiniteOutput.silence(buffer, numSamples, position);
-
-        if (!writer->writeFromAudioSampleBuffer(buffer, 0, numSamples))
-            throw RenderError("cannot write " + quoted(job.output) + " (disk full?)");
-
+        processAndWrite(numSamples);
         position += numSamples;
         progress.update(position);
+    }
+    while (written < position)
+    {
+        const auto numSamples = static_cast<int>(
+            juce::jmin<juce::int64>(job.blockSize, position + latency - processed));
+        buffer.setSize(source->numChannels, numSamples, false, false, true);
+        buffer.clear();
+        processAndWrite(numSamples);
     }
     source->finish();
 
