@@ -62,6 +62,7 @@ constexpr int faderFrames = 256;
 juce::Image renderKnobStrip();
 juce::Image renderFaderStrip();
 juce::Image renderPad(bool lit, const Fonts& fonts);
+juce::Image renderWidePad(bool lit, const Fonts& fonts);
 juce::Image renderVuNeedleStrip();
 juce::Image renderVuScale(const Fonts& fonts);
 juce::Image renderVuBacking(const Fonts& fonts);
@@ -80,7 +81,8 @@ constexpr int appIconSizes[] = { 48, 128, 256 };
 // Every picture on one page, for reviewing the look.
 struct RenderedSet
 {
-    juce::Image knob, fader, padOff, padOn, needle, scale, backing, background, logo;
+    juce::Image knob, fader, padOff, padOn, needle, scale, backing, background, logo, widePadOff,
+        widePadOn;
 };
 juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts);
 

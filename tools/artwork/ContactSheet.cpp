@@ -48,6 +48,12 @@ juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts)
     g.drawImage(set.logo, { 40.0f, 30.0f, 200.0f, 44.0f }, juce::RectanglePlacement::centred);
     caption(g, fonts, "back_a.png, logo.png", 20.0f, 384.0f);
 
+    g.drawImage(set.widePadOff, { 20.0f, 420.0f, 280.0f, 113.0f },
+                juce::RectanglePlacement::centred);
+    g.drawImage(set.widePadOn, { 320.0f, 420.0f, 280.0f, 113.0f },
+                juce::RectanglePlacement::centred);
+    caption(g, fonts, "wide_pad_off.png, wide_pad_on.png", 20.0f, 540.0f);
+
     const int knobShown[] = { 0, 64, 128, 192, 255 };
     for (int i = 0; i < 5; ++i)
         drawFrame(g, set.knob, 256, knobShown[i],

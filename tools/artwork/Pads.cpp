@@ -1,17 +1,18 @@
-// The switch faces: 208 x 208 square pads, a dark rubber pad at rest and the same pad lit
-// amber from inside. Their captions are drawn over them by the switch widget.
+// The switch faces: a dark rubber pad in a brass bezel at rest, and the same pad lit amber from
+// inside; 208 x 208 squares for the effect switches, 416 x 168 for the Quality switch, whose two
+// names are longer. Their captions are drawn over them by the switch widget.
 #include "Artwork.h"
 
 namespace oxbloom::artwork
 {
-
-juce::Image renderPad(bool lit, const Fonts&)
+namespace
 {
-    constexpr int size = 208;
-    juce::Image image(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+juce::Image renderPadOfSize(bool lit, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g(image);
 
-    const juce::Rectangle<float> bezel(18.0f, 14.0f, 172.0f, 172.0f);
+    const juce::Rectangle<float> bezel(18.0f, 14.0f, (float)width - 36.0f, (float)height - 36.0f);
     const auto pad = bezel.reduced(12.0f);
 
     juce::Path bezelShape;
@@ -21,9 +22,10 @@ juce::Image renderPad(bool lit, const Fonts&)
     if (lit)
     {
         // Halo of the lamp spilling over the bezel edge.
-        g.setGradientFill(juce::ColourGradient(
-            palette::amber.withAlpha(0.35f), bezel.getCentreX(), bezel.getCentreY(),
-            palette::amber.withAlpha(0.0f), bezel.getCentreX() + 104.0f, bezel.getCentreY(), true));
+        g.setGradientFill(juce::ColourGradient(palette::amber.withAlpha(0.35f), bezel.getCentreX(),
+                                               bezel.getCentreY(), palette::amber.withAlpha(0.0f),
+                                               bezel.getCentreX() + (float)width * 0.5f,
+                                               bezel.getCentreY(), true));
         g.fillRoundedRectangle(bezel.expanded(14.0f), 34.0f);
     }
 
@@ -40,7 +42,7 @@ juce::Image renderPad(bool lit, const Fonts&)
     if (lit)
     {
         juce::ColourGradient glow(palette::amberHot, pad.getCentreX(), pad.getCentreY() - 10.0f,
-                                  palette::amberDeep, pad.getCentreX() + 92.0f,
+                                  palette::amberDeep, pad.getRight() + 18.0f,
                                   pad.getCentreY() + 20.0f, true);
         glow.addColour(0.55, palette::amber);
         g.setGradientFill(glow);
@@ -66,6 +68,17 @@ juce::Image renderPad(bool lit, const Fonts&)
     g.fillRoundedRectangle(pad.reduced(6.0f).withHeight(pad.getHeight() * 0.45f), 10.0f);
 
     return image;
+}
+} // namespace
+
+juce::Image renderPad(bool lit, const Fonts&)
+{
+    return renderPadOfSize(lit, 208, 208);
+}
+
+juce::Image renderWidePad(bool lit, const Fonts&)
+{
+    return renderPadOfSize(lit, 416, 168);
 }
 
 } // namespace oxbloom::artwork

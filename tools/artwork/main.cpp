@@ -79,11 +79,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    artwork::RenderedSet set{ artwork::renderKnobStrip(),       artwork::renderFaderStrip(),
-                              artwork::renderPad(false, fonts), artwork::renderPad(true, fonts),
-                              artwork::renderVuNeedleStrip(),   artwork::renderVuScale(fonts),
-                              artwork::renderVuBacking(fonts),  artwork::renderBackground(fonts),
-                              artwork::renderLogo(fonts) };
+    artwork::RenderedSet set{
+        artwork::renderKnobStrip(),         artwork::renderFaderStrip(),
+        artwork::renderPad(false, fonts),   artwork::renderPad(true, fonts),
+        artwork::renderVuNeedleStrip(),     artwork::renderVuScale(fonts),
+        artwork::renderVuBacking(fonts),    artwork::renderBackground(fonts),
+        artwork::renderLogo(fonts),         artwork::renderWidePad(false, fonts),
+        artwork::renderWidePad(true, fonts)
+    };
 
     const std::tuple<const char*, const juce::Image*, int> files[] = {
         { "Knob_mid.png", &set.knob, artwork::knobFrames },
@@ -95,6 +98,8 @@ int main(int argc, char** argv)
         { "VU_meter_back.png", &set.backing, 1 },
         { "back_a.png", &set.background, 1 },
         { "logo.png", &set.logo, 1 },
+        { "wide_pad_off.png", &set.widePadOff, 1 },
+        { "wide_pad_on.png", &set.widePadOn, 1 },
     };
 
     for (const auto& [name, image, frames] : files)
