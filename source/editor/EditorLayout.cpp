@@ -45,6 +45,7 @@ EditorLayout computeEditorLayout(int width, int height)
     }
 
     layout.vuMeter = { whole(0.345 * w), whole(0.18 * h), whole(0.3 * w), whole(0.3 * h) };
+    layout.qualitySwitch = { whole(0.445 * w), whole(0.5 * h), whole(0.1 * w), whole(0.04 * w) };
 
     const auto backgroundWidth = static_cast<float>(0.9 * w);
     layout.background = { (static_cast<float>(width) - backgroundWidth) / 2.0f,

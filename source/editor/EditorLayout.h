@@ -19,6 +19,7 @@ struct EditorLayout
     int effectTextBoxWidth = 0;
     std::array<juce::Rectangle<int>, 3> toggleButtons;
     juce::Rectangle<int> vuMeter;
+    juce::Rectangle<int> qualitySwitch; // centred under the meter, as a meter's range switch
     juce::Rectangle<float> background;
 };
 

@@ -45,6 +45,10 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     addToggles(definitions.boolParameters,
                cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize }),
                cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize }));
+    addChoiceSwitches(
+        definitions.choiceParameters,
+        cachedPicture({ BinaryData::wide_pad_off_png, BinaryData::wide_pad_off_pngSize }),
+        cachedPicture({ BinaryData::wide_pad_on_png, BinaryData::wide_pad_on_pngSize }));
 
     vuMeter.setImages(
         cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
@@ -109,29 +113,50 @@ void TessalyoxbloomAudioProcessorEditor::addToggles(
     const juce::Array<BoolParameterDefinition>& definitions, const juce::Image& offImage,
     const juce::Image& onImage)
 {
-    auto& tree = audioProcessor.getValueTreeState();
-
     for (int i = 0; i < definitions.size(); ++i)
     {
         const auto& definition = definitions.getReference(i);
-        auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, definition.name,
-                                                                 definition.name);
-
-        Control control{ Group::toggle, i };
-        if (tree.getParameter(definition.paramID) != nullptr)
-            control.buttonAttachment =
-                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                    tree, definition.paramID, toggle->getButton());
-
-        // The inner button with its children, caption included.
-        toggle->getButton().addMouseListener(this, true);
-        addAndMakeVisible(*toggle);
-
-        control.pointerTarget = &toggle->getButton();
-        control.widget = std::move(toggle);
-        control.description = definition.description;
-        controls.push_back(std::move(control));
+        addSwitch(Group::toggle, i, definition.paramID, definition.name, definition.name,
+                  definition.description, offImage, onImage);
     }
+}
+
+// A choice of two (Quality) as a two-picture switch captioned with the choice it stands at.
+void TessalyoxbloomAudioProcessorEditor::addChoiceSwitches(
+    const juce::Array<ChoiceParameterDefinition>& definitions, const juce::Image& offImage,
+    const juce::Image& onImage)
+{
+    for (int i = 0; i < definitions.size(); ++i)
+    {
+        const auto& definition = definitions.getReference(i);
+        if (definition.choices.size() == 2)
+            addSwitch(Group::choiceSwitch, i, definition.paramID, definition.choices[0],
+                      definition.choices[1], definition.description, offImage, onImage);
+    }
+}
+
+void TessalyoxbloomAudioProcessorEditor::addSwitch(
+    Group group, int index, const juce::String& paramID, const juce::String& offText,
+    const juce::String& onText, const juce::String& description, const juce::Image& offImage,
+    const juce::Image& onImage)
+{
+    auto& tree = audioProcessor.getValueTreeState();
+    auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, offText, onText);
+
+    Control control{ group, index };
+    if (tree.getParameter(paramID) != nullptr)
+        control.buttonAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+                tree, paramID, toggle->getButton());
+
+    // The inner button with its children, caption included.
+    toggle->getButton().addMouseListener(this, true);
+    addAndMakeVisible(*toggle);
+
+    control.pointerTarget = &toggle->getButton();
+    control.widget = std::move(toggle);
+    control.description = description;
+    controls.push_back(std::move(control));
 }
 
 template <typename Widget>
@@ -157,6 +182,11 @@ juce::Array<tessaly_gui::ImageFader*> TessalyoxbloomAudioProcessorEditor::getEff
 juce::Array<tessaly_gui::ImageButton*> TessalyoxbloomAudioProcessorEditor::getToggleButtons() const
 {
     return widgetsOf<tessaly_gui::ImageButton>(Group::toggle);
+}
+
+juce::Array<tessaly_gui::ImageButton*> TessalyoxbloomAudioProcessorEditor::getChoiceSwitches() const
+{
+    return widgetsOf<tessaly_gui::ImageButton>(Group::choiceSwitch);
 }
 
 void TessalyoxbloomAudioProcessorEditor::mouseEnter(const juce::MouseEvent& event)
@@ -196,6 +226,10 @@ void TessalyoxbloomAudioProcessorEditor::resized()
         case Group::toggle:
             if (index < layout.toggleButtons.size())
                 control.widget->setBounds(layout.toggleButtons[index]);
+            break;
+        case Group::choiceSwitch:
+            if (index == 0)
+                control.widget->setBounds(layout.qualitySwitch);
             break;
         }
     }

@@ -29,6 +29,7 @@ public:
     juce::Array<tessaly_gui::ImageFader*> getGainFaders() const;
     juce::Array<tessaly_gui::ImageFader*> getEffectDials() const;
     juce::Array<tessaly_gui::ImageButton*> getToggleButtons() const;
+    juce::Array<tessaly_gui::ImageButton*> getChoiceSwitches() const; // Quality
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
 
@@ -37,7 +38,8 @@ private:
     {
         gainFader,
         effectDial,
-        toggle
+        toggle,
+        choiceSwitch
     };
 
     // One parameter's control: its widget, the attachment that binds it (empty when the tree
@@ -58,13 +60,18 @@ private:
                     const juce::Image& filmStrip);
     void addToggles(const juce::Array<BoolParameterDefinition>& definitions,
                     const juce::Image& offImage, const juce::Image& onImage);
+    void addChoiceSwitches(const juce::Array<ChoiceParameterDefinition>& definitions,
+                           const juce::Image& offImage, const juce::Image& onImage);
+    void addSwitch(Group group, int index, const juce::String& paramID, const juce::String& offText,
+                   const juce::String& onText, const juce::String& description,
+                   const juce::Image& offImage, const juce::Image& onImage);
 
     template <typename Widget>
     juce::Array<Widget*> widgetsOf(Group group) const;
 
     TessalyoxbloomAudioProcessor& audioProcessor;
     Backdrop backdrop;
-    std::vector<Control> controls; // gain faders, effect dials, toggles: their z-order
+    std::vector<Control> controls; // gain faders, effect dials, toggles, choices: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;
 

@@ -29,7 +29,28 @@ TEST(EditorLayout, At1200By800EverythingSitsWhereTheDesignPutsIt)
         EXPECT_EQ(layout.toggleButtons[i], R(toggleX[i], 664, 78, 78)) << i;
 
     EXPECT_EQ(layout.vuMeter, R(413, 144, 360, 240));
+    EXPECT_EQ(layout.qualitySwitch, R(534, 400, 120, 48));
     EXPECT_EQ(layout.background, juce::Rectangle<float>(60.0f, 104.0f, 1080.0f, 656.0f));
+}
+
+// The Quality switch, added under the meter, touches no other control at any size a display
+// allows, and stays on the panel.
+TEST(EditorLayout, TheQualitySwitchTouchesNoOtherControlAtAnySize)
+{
+    for (int width = 600; width <= 2400; width += 7)
+    {
+        const auto layout = computeEditorLayout(width, width * 2 / 3);
+        SCOPED_TRACE(width);
+        const auto& quality = layout.qualitySwitch;
+        EXPECT_FALSE(quality.intersects(layout.vuMeter));
+        for (const auto& dial : layout.effectDials)
+            EXPECT_FALSE(quality.intersects(dial));
+        for (const auto& fader : layout.gainFaders)
+            EXPECT_FALSE(quality.intersects(fader));
+        for (const auto& toggle : layout.toggleButtons)
+            EXPECT_FALSE(quality.intersects(toggle));
+        EXPECT_TRUE(layout.background.contains(quality.toFloat()));
+    }
 }
 
 TEST(EditorLayout, AtAnOddSizePositionsAccumulateBeforeTruncation)

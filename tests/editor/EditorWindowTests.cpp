@@ -1,6 +1,7 @@
 // The editor as a real window in an X server: its size rules and their persistence, hover
 // descriptions through the framework's own mouse dispatch, and the meter's refresh.
 #include "support/EngineFixture.h"
+#include "support/MessageLoop.h"
 
 #include "editor/EditorSize.h"
 #include "editor/PluginEditor.h"
@@ -140,6 +141,35 @@ TEST(EditorWindow, ControlsAreBuiltFromTheParameterListsAndFollowTheirValues)
     // Moving a control moves its parameter.
     editor->getEffectDials()[1]->setValue(-7.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(plain(processor, ids::hissVolume), -7.5f);
+}
+
+// Quality is a switch of two choices captioned with the one it stands at: it follows the
+// parameter (from a host, a state) and a click moves the parameter.
+TEST(EditorWindow, TheQualitySwitchShowsTheChoiceAndAClickMakesIt)
+{
+    TessalyoxbloomAudioProcessor processor;
+    auto editor = openEditor(processor);
+    ASSERT_EQ(editor->getChoiceSwitches().size(), 1);
+    auto& quality = *editor->getChoiceSwitches()[0];
+    const auto caption = [&]
+    {
+        for (auto* child : quality.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return label->getText();
+        return juce::String();
+    };
+    EXPECT_EQ(caption(), "Standard");
+    EXPECT_FALSE(quality.getButton().getToggleState());
+
+    setPlain(processor, ids::quality, 1.0f);
+    runMessageLoop(200, [&] { return caption() == "High"; });
+    EXPECT_TRUE(quality.getButton().getToggleState());
+    EXPECT_EQ(caption(), "High");
+
+    quality.getButton().triggerClick();
+    runMessageLoop(200, [&] { return plain(processor, ids::quality) == 0.0f; });
+    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 0.0f);
+    EXPECT_EQ(caption(), "Standard");
 }
 
 namespace
