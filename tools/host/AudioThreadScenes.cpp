@@ -67,6 +67,9 @@ struct Scene
     bool saveAndLoadState = false;
     bool choosePreset = false;
     bool openEditor = false;
+    const char* quality = "Standard";
+    bool switchQuality = false; // between Standard and High, on the message thread
+    bool bypassed = false;
 };
 
 // Runs every scene on one audio thread, as a host keeps its audio threads, while the message
@@ -114,6 +117,9 @@ private:
         onMessageThread(
             [&]
             {
+                setByName("Quality", scene.quality);
+                if (auto* bypass = instance.getBypassParameter())
+                    bypass->setValueNotifyingHost(scene.bypassed ? 1.0f : 0.0f);
                 accepted = prepare(scene);
                 if (accepted && scene.openEditor)
                 {
@@ -140,7 +146,8 @@ private:
             failure.isNotEmpty() || (checker.loaded() && checker.check(scene.name) != 0);
         failure.clear();
         std::cout << scene.name << ": " << (failed ? "FAILED" : "ok") << ", " << scene.blocks
-                  << " blocks of " << scene.deliveredBlock << " samples" << std::endl;
+                  << " blocks of " << scene.deliveredBlock << " samples, latency "
+                  << instance.getLatencySamples() << std::endl;
         return !failed;
     }
 
@@ -171,6 +178,9 @@ private:
                     parameters[p]->setValue(static_cast<float>((block * 7 + p * 3) % 101) / 100.0f);
             if ((scene.saveAndLoadState || scene.choosePreset) && block % 16 == 8)
                 onMessageThread([&] { betweenBlocks(scene); });
+            if (scene.switchQuality && block % 8 == 4)
+                onMessageThread([&]
+                                { setByName("Quality", block % 16 == 4 ? "High" : "Standard"); });
 
             for (int c = 0; c < scene.channels; ++c)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -195,6 +205,14 @@ private:
             if (scene.openEditor)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    void setByName(const char* name, const char* text)
+    {
+        if (auto* parameter = findParameter(instance, name))
+            parameter->setValueNotifyingHost(parameter->getValueForText(text));
+        else
+            failure = juce::String("no parameter ") + name;
     }
 
     void betweenBlocks(const Scene& scene)
@@ -301,6 +319,17 @@ int runAudioThreadScenes(const juce::File& bundle, const juce::File& preset)
         { "prepared again, 44.1 kHz, 256 samples", 44100.0, 256, 256, 2, 200, true },
         { "mono", 48000.0, 512, 512, 1, 200, true },
         { "blocks of 0 samples", 48000.0, 512, 0, 2, 50, true },
+        { "High, 48 kHz, 512 samples", 48000.0, 512, 512, 2, 200, false, false, false, false,
+          "High" },
+        { "High, 2048 prepared, 64 delivered", 48000.0, 2048, 64, 2, 400, false, false, false,
+          false, "High" },
+        { "High, bypassed", 48000.0, 512, 512, 2, 100, false, false, false, false, "High", false,
+          true },
+        { "High, mono", 96000.0, 512, 512, 1, 100, false, false, false, false, "High" },
+        { "High, every parameter automated", 44100.0, 256, 256, 2, 200, true, false, false, false,
+          "High" },
+        { "quality switched back and forth", 48000.0, 512, 512, 2, 200, false, false, false, false,
+          "Standard", true },
     };
 
     SceneRunner runner(*instance, preset, checker);
