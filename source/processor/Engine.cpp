@@ -25,8 +25,9 @@ int Engine::latencyFor(Quality quality, double sampleRate)
 
 float Engine::getOutputLevelDecibels() const
 {
-    return active == Quality::standard ? standard.getOutputLevelDecibels()
-                                       : high.getOutputLevelDecibels();
+    return active.load(std::memory_order_relaxed) == Quality::standard
+               ? standard.getOutputLevelDecibels()
+               : high.getOutputLevelDecibels();
 }
 
 void Engine::process(juce::AudioBuffer<float>& buffer, const ChainSettings& settings,

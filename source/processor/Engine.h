@@ -8,6 +8,8 @@
 #include "processor/HighChain.h"
 #include "processor/ParameterDefinitions.h"
 
+#include <atomic>
+
 namespace oxbloom
 {
 class Engine
@@ -29,7 +31,10 @@ public:
                  bool bypassed);
 
     // Whether `quality` plays alone, with no fade under way.
-    bool isSteadyIn(Quality quality) const { return active == quality && phase == Phase::steady; }
+    bool isSteadyIn(Quality quality) const
+    {
+        return active.load(std::memory_order_relaxed) == quality && phase == Phase::steady;
+    }
 
     // The latency of a quality at a rate, in samples.
     static int latencyFor(Quality quality, double sampleRate);
@@ -53,7 +58,8 @@ private:
     juce::dsp::ProcessSpec spec{};
     Chain standard;
     HighChain high;
-    Quality active = Quality::standard;
+    // Read by the editor's meter on the message thread, through getOutputLevelDecibels.
+    std::atomic<Quality> active{ Quality::standard };
     Phase phase = Phase::steady;
     float fade = 1.0f; // the playing chain's gain while fading
     float fadeStep = 1.0f;
