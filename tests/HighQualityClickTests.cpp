@@ -11,7 +11,7 @@ namespace
 {
 constexpr double clickRate = 48000.0;
 constexpr int clickBlock = 500;         // not a whole number of the sine's cycles
-constexpr int jumpAt = 47 * clickBlock; // a block boundary, 0.49 s in
+constexpr int jumpAt = 19 * clickBlock; // a block boundary, 0.2 s in, once all has settled
 constexpr int window = 4800;            // the 100 ms after the jump
 constexpr int clickLength = jumpAt + window;
 

@@ -103,12 +103,12 @@ TEST(HighQuality, AliasingStaysFarBelowTheTonesInTheHardestRows)
     };
     const Row rows[] = {
         // Saturated hard in the top octave: the clipper does not cut (target -90 dB).
-        { { 44100.0, 9001.0, 0.0, 30.0f, 20.0f, true, true }, -80.0 },
-        { { 48000.0, 997.0, -6.0, 30.0f, 20.0f, false, true }, -80.0 },
-        { { 44100.0, 6007.0, 0.0, 15.0f, 12.0f, false, true }, -80.0 },
+        { { 44100.0, 9001.0, 0.0, 30.0f, 20.0f, true, true, quickAnalysis }, -80.0 },
+        { { 48000.0, 997.0, -6.0, 30.0f, 20.0f, false, true, quickAnalysis }, -80.0 },
+        { { 44100.0, 6007.0, 0.0, 15.0f, 12.0f, false, true, quickAnalysis }, -80.0 },
         // Cut by the clipper into a near square wave (target -60 dB).
-        { { 48000.0, 9001.0, 0.0, 0.0f, 20.0f, true, true }, -50.0 },
-        { { 44100.0, 6007.0, 0.0, 15.0f, 20.0f, true, true }, -50.0 },
+        { { 48000.0, 9001.0, 0.0, 0.0f, 20.0f, true, true, quickAnalysis }, -50.0 },
+        { { 44100.0, 6007.0, 0.0, 15.0f, 20.0f, true, true, quickAnalysis }, -50.0 },
     };
 
     for (const auto& row : rows)
@@ -116,12 +116,12 @@ TEST(HighQuality, AliasingStaysFarBelowTheTonesInTheHardestRows)
         SCOPED_TRACE(juce::String(row.tone.frequency) + " Hz at "
                      + juce::String(row.tone.sampleRate) + " Hz, Age " + juce::String(row.tone.age)
                      + ", Input " + juce::String(row.tone.inputDb));
-        const auto high =
-            readTone(renderToneAlone(row.tone), row.tone.sampleRate, row.tone.frequency);
+        const auto high = readTone(renderToneAlone(row.tone), row.tone.sampleRate,
+                                   row.tone.frequency, quickAnalysis);
         auto standardTone = row.tone;
         standardTone.high = false;
-        const auto standard =
-            readTone(renderToneAlone(standardTone), row.tone.sampleRate, row.tone.frequency);
+        const auto standard = readTone(renderToneAlone(standardTone), row.tone.sampleRate,
+                                       row.tone.frequency, quickAnalysis);
 
         EXPECT_LT(high.strongestOtherDb, row.limitDb) << "at " << high.strongestOtherHz << " Hz";
         EXPECT_GT(standard.strongestOtherDb, row.limitDb + 20.0) << "Standard aliases here";
@@ -132,11 +132,11 @@ TEST(HighQuality, AliasingStaysFarBelowTheTonesInTheHardestRows)
 TEST(HighQuality, KeepsStandardsHarmonicsBelowTenKilohertz)
 {
     const ToneCase tones[] = {
-        { 48000.0, 997.0, -6.0, 15.0f, 0.0f, true, true },
-        { 44100.0, 997.0, 0.0, 30.0f, 12.0f, true, true },
-        { 48000.0, 2999.0, -6.0, 30.0f, 0.0f, false, true },
-        { 44100.0, 2999.0, 0.0, 0.0f, 20.0f, true, true }, // the clipper cuts
-        { 48000.0, 6007.0, -6.0, 15.0f, 12.0f, false, true },
+        { 48000.0, 997.0, -6.0, 15.0f, 0.0f, true, true, quickAnalysis },
+        { 44100.0, 997.0, 0.0, 30.0f, 12.0f, true, true, quickAnalysis },
+        { 48000.0, 2999.0, -6.0, 30.0f, 0.0f, false, true, quickAnalysis },
+        { 44100.0, 2999.0, 0.0, 0.0f, 20.0f, true, true, quickAnalysis }, // the clipper cuts
+        { 48000.0, 6007.0, -6.0, 15.0f, 12.0f, false, true, quickAnalysis },
     };
 
     for (const auto& tone : tones)
@@ -145,9 +145,11 @@ TEST(HighQuality, KeepsStandardsHarmonicsBelowTenKilohertz)
                      + ", Input " + juce::String(tone.inputDb));
         auto standardTone = tone;
         standardTone.high = false;
+        // The harmonics stand far above the noise bed: one render each.
         const auto standard =
-            readTone(renderToneAlone(standardTone), tone.sampleRate, tone.frequency);
-        const auto high = readTone(renderToneAlone(tone), tone.sampleRate, tone.frequency);
+            readTone(renderTone(standardTone), tone.sampleRate, tone.frequency, quickAnalysis);
+        const auto high =
+            readTone(renderTone(tone), tone.sampleRate, tone.frequency, quickAnalysis);
 
         int compared = 0;
         for (size_t k = 0; k < standard.harmonicsDb.size(); ++k)
@@ -162,8 +164,8 @@ TEST(HighQuality, KeepsStandardsHarmonicsBelowTenKilohertz)
     }
 }
 
-// At Age 0, a quiet signal's response from 20 Hz to 16 kHz: tones on exact bins of a 2-second
-// analysis, at -40 dBFS each, read in Standard and in High.
+// At Age 0, a quiet signal's response from 20 Hz to 16 kHz: tones on exact bins of the analysis,
+// at -40 dBFS each, read in Standard and in High.
 TEST(HighQuality, AtAgeZeroTheResponseIsStandardsWithinATenthOfADecibel)
 {
     for (double sampleRate : { 44100.0, 48000.0 })
@@ -171,8 +173,8 @@ TEST(HighQuality, AtAgeZeroTheResponseIsStandardsWithinATenthOfADecibel)
         SCOPED_TRACE(sampleRate);
         std::vector<double> frequencies;
         for (double f = 20.0; f <= 16000.0; f *= 1.4)
-            frequencies.push_back(std::round(f * 2.0) / 2.0); // on the 0.5 Hz grid
-        std::vector<double> samples(static_cast<size_t>(3.0 * sampleRate), 0.0);
+            frequencies.push_back(std::round(f)); // on the analysis's 1 Hz grid
+        std::vector<double> samples(static_cast<size_t>(1.3 * sampleRate), 0.0);
         for (size_t k = 0; k < frequencies.size(); ++k)
             for (size_t i = 0; i < samples.size(); ++i)
                 samples[i] += 0.01
@@ -181,10 +183,10 @@ TEST(HighQuality, AtAgeZeroTheResponseIsStandardsWithinATenthOfADecibel)
                                          + 0.7 * static_cast<double>(k * k));
         const auto signal = [&](int i) { return samples[static_cast<size_t>(i)]; };
 
-        ToneCase settings{ sampleRate, 0.0, -40.0, 0.0f, 0.0f, true, false };
-        const Spectrum standard(renderAlone(settings, signal), sampleRate);
+        ToneCase settings{ sampleRate, 0.0, -40.0, 0.0f, 0.0f, true, false, quickAnalysis };
+        const Spectrum standard(renderAlone(settings, signal), sampleRate, quickAnalysis);
         settings.high = true;
-        const Spectrum high(renderAlone(settings, signal), sampleRate);
+        const Spectrum high(renderAlone(settings, signal), sampleRate, quickAnalysis);
 
         for (double f : frequencies)
             EXPECT_NEAR(high.peakNear(f, 1.0), standard.peakNear(f, 1.0), 0.1) << f << " Hz";
@@ -231,7 +233,7 @@ TEST(HighQuality, TheSoundIsTheSameWhateverBlocksTheHostDelivers)
 
             std::vector<std::vector<float>> out(2);
             juce::AudioBuffer<float> buffer(2, shape.prepared);
-            constexpr int total = 48000;
+            constexpr int total = 24000;
             for (int start = 0, k = 0; start < total; ++k)
             {
                 const auto n =

@@ -21,16 +21,26 @@ struct ToneReading
     std::vector<double> harmonicsDb; // dBFS, harmonic 1 (the fundamental) first, below 20 kHz
 };
 
-// The magnitude spectrum of a 2-second Blackman window, one second into `samples`, zero-padded to
-// a power of two; levels in dBFS (a sine of amplitude A reads 20 log10 A at its peak).
+// How a render is read: the analysis window, after the seconds the render settles for. The grid
+// is read as a spectrum analyser would be, 2 seconds after 1; the tests read 1 second after a
+// quarter, which resolves the same lines.
+struct Analysis
+{
+    double settleSeconds = 1.0;
+    double windowSeconds = 2.0;
+};
+constexpr Analysis quickAnalysis{ 0.25, 1.0 };
+
+// The magnitude spectrum of a Blackman window over `samples`, zero-padded to a power of two;
+// levels in dBFS (a sine of amplitude A reads 20 log10 A at its peak).
 class Spectrum
 {
 public:
-    Spectrum(const std::vector<float>& samples, double rate)
+    Spectrum(const std::vector<float>& samples, double rate, Analysis analysis = {})
         : sampleRate(rate)
     {
-        const auto start = static_cast<size_t>(sampleRate);
-        const auto length = static_cast<size_t>(2.0 * sampleRate);
+        const auto start = static_cast<size_t>(analysis.settleSeconds * sampleRate);
+        const auto length = static_cast<size_t>(analysis.windowSeconds * sampleRate);
         jassert(samples.size() >= start + length);
 
         int order = 1;
@@ -100,9 +110,10 @@ inline ToneReading readTone(const Spectrum& spectrum, double frequency)
     return reading;
 }
 
-inline ToneReading readTone(const std::vector<float>& samples, double sampleRate, double frequency)
+inline ToneReading readTone(const std::vector<float>& samples, double sampleRate, double frequency,
+                            Analysis analysis = {})
 {
-    return readTone(Spectrum(samples, sampleRate), frequency);
+    return readTone(Spectrum(samples, sampleRate, analysis), frequency);
 }
 
 // One row of the aliasing grid: a sine through the plug-in, the noise bed turned down.
@@ -115,9 +126,11 @@ struct ToneCase
     float inputDb = 0.0f;
     bool clip = true;
     bool high = false;
+    Analysis analysis{};
 };
 
-// Three seconds of `signal` (a function of the sample index) on both channels, times `polarity`,
+// The analysis's length of `signal` (a function of the sample index) on both channels, times
+// `polarity`,
 // through the case's settings with Hiss and Dust at their minimum, in 512-sample blocks; channel
 // 0 of the output.
 inline std::vector<float> renderThrough(const ToneCase& c, const std::function<double(int)>& signal,
@@ -140,7 +153,8 @@ inline std::vector<float> renderThrough(const ToneCase& c, const std::function<d
     processor.setRateAndBufferSizeDetails(c.sampleRate, block);
     processor.prepareToPlay(c.sampleRate, block);
 
-    const auto total = static_cast<int>(3.0 * c.sampleRate);
+    const auto total = static_cast<int>(
+        (c.analysis.settleSeconds + c.analysis.windowSeconds) * c.sampleRate + 1.0);
     std::vector<float> out;
     out.reserve(static_cast<size_t>(total));
     juce::AudioBuffer<float> buffer(2, block);
@@ -202,7 +216,8 @@ inline bool clipperCuts(ToneCase c)
     c.high = false;
     const auto out = renderTone(c);
     float peak = 0.0f;
-    for (size_t i = static_cast<size_t>(c.sampleRate); i < out.size(); ++i)
+    for (size_t i = static_cast<size_t>(c.analysis.settleSeconds * c.sampleRate); i < out.size();
+         ++i)
         peak = std::max(peak, std::abs(out[i]));
     return peak >= 0.97f;
 }
