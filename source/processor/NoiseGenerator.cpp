@@ -122,7 +122,11 @@ bool NoiseGenerator::stepBlock(int numChannels, int numSamples, const NoiseSetti
     const float cycleIncrement =
         crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
 
-    stepSharedState(numChannels, cycleIncrement, lfoRunning, swayAlways);
+    // Two instances, so that Standard's loop carries no test for the sway it never needs.
+    if (swayAlways)
+        stepSharedState<true>(numChannels, cycleIncrement, lfoRunning);
+    else
+        stepSharedState<false>(numChannels, cycleIncrement, lfoRunning);
 
     for (int channel = 0; channel < numChannels; channel += 2)
         runFilters(channel, juce::jmin(2, numChannels - channel));
@@ -132,8 +136,8 @@ bool NoiseGenerator::stepBlock(int numChannels, int numSamples, const NoiseSetti
 // Steps the random sequence, the crackle ramp and the LFO through every channel in turn, and
 // records for each sample its white noise, the gain its crackle gets from the ramp, whether a
 // cycle ends on it, and the LFO's sine (with `swayAlways`, also while the LFO stands still).
-void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning,
-                                     bool swayAlways)
+template <bool swayAlways>
+void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning)
 {
     const float lfoIncrement = juce::MathConstants<float>::twoPi * lfoFrequency / lfoReferenceRate;
     juce::int64 seed = noiseRandom.getSeed();
@@ -182,7 +186,7 @@ void NoiseGenerator::stepSharedState(int numChannels, float cycleIncrement, bool
             advance(phase, lfoIncrement);
             if (lfoRunning)
                 sineOut[at] = advance(phase, lfoIncrement) - juce::MathConstants<float>::pi;
-            else if (swayAlways)
+            else if constexpr (swayAlways)
                 sineOut[at] = phase - juce::MathConstants<float>::pi;
         }
     }

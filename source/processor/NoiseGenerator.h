@@ -82,7 +82,8 @@ private:
     size_t pairIndex(int channel, int index) const;
 
     bool stepBlock(int numChannels, int numSamples, const NoiseSettings& settings, bool swayAlways);
-    void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning, bool swayAlways);
+    template <bool swayAlways>
+    void stepSharedState(int numChannels, float cycleIncrement, bool lfoRunning);
     void runFilters(int firstChannel, int numChannels);
     void writeChannel(float* out, int channel, double hissGain, double dustGain,
                       bool lfoRunning) const;
