@@ -3,7 +3,9 @@
 #include "PluginHost.h"
 #include "PluginState.h"
 
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+#include "ImportTableWatch.h"
+#else
 #include <dlfcn.h>
 #endif
 
@@ -14,12 +16,22 @@ namespace oxbloom::host
 {
 namespace
 {
-// The checker's entry points, when it is preloaded; scenes run unchecked without it (and always
-// on Windows, where nothing is preloaded).
+// The checker's entry points: on Linux those of the checker when it is preloaded, the scenes
+// running unchecked without it; on Windows those of this program's own watch over the module's
+// import table (ImportTableWatch.h), whose report says what it watches or why it cannot.
 struct Checker
 {
 #if JUCE_WINDOWS
-    Checker() = default;
+    explicit Checker(const juce::File& module)
+    {
+        if (!watchImports(module.getFullPathName().toWideCharPointer(), report))
+            return;
+        begin = &beginWatchedSpan;
+        end = &endWatchedSpan;
+        check = &checkWatchedScene;
+    }
+
+    std::string report; // what is watched, or why nothing can be
 #else
     Checker()
         : begin(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "oxbloom_audio_span_begin")))
@@ -303,9 +315,20 @@ int runAudioThreadScenes(const juce::File& bundle, const juce::File& preset)
     }
     instance->enableAllBuses();
 
+#if JUCE_WINDOWS
+    const Checker checker(moduleBinaryOf(bundle));
+    if (!checker.loaded())
+    {
+        std::cerr << "error: the audio-thread checker cannot watch the plug-in: " << checker.report
+                  << "\n";
+        return -1;
+    }
+    std::cout << checker.report << std::endl;
+#else
     Checker checker;
     if (!checker.loaded())
         std::cout << "no audio-thread checker is preloaded: the scenes run unchecked\n";
+#endif
 
     // Long enough for every parameter's ramp, the noise bed and the meter to settle into steady
     // work; the editor's scene runs in real time for about a second.

@@ -23,8 +23,9 @@ constexpr auto usage = R"(usage:
                                             open the editor in the X server while a constant
                                             signal of amplitude LEVEL plays, and capture it
   oxbloom-host audio-thread BUNDLE [PRESET] process a VST3 or LV2 bundle through the scenes that
-                                            the preloaded audio-thread checker watches; PRESET is
-                                            a .vstpreset or the LV2 presets' folder
+                                            the audio-thread checker watches (preloaded on Linux,
+                                            built in on Windows); PRESET is a .vstpreset or the
+                                            LV2 presets' folder
 )";
 
 std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle,
