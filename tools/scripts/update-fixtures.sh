@@ -20,6 +20,7 @@ cmake --workflow --preset arm64-fixtures
 qemu-aarch64 -L / build-arm64/tests/oxbloom_write_fixtures --sound-only
 
 "$root/tools/scripts/build-windows.sh"
+oxbloom_use_windows_deps
 cmake --workflow --preset windows-fixtures
 cmake/wine-run.sh build-windows/tests/oxbloom_write_fixtures.exe --sound-only
 git status --short -- tests/fixtures
