@@ -42,8 +42,9 @@ inline void PrintTo(const SoundCase& c, std::ostream* os)
 
 constexpr double soundCaseSeconds = 2.0;
 
-// About a dozen cases that between them reach every control, both rates the crackle timing
-// depends on, the mono layout and the block shapes hosts use.
+// About twenty-five cases that between them reach every control in both qualities, both rates the
+// crackle timing depends on, the lowest rates hosts offer, the mono layout and the block shapes
+// hosts use.
 inline const std::vector<SoundCase>& soundCases()
 {
     static const std::vector<SoundCase> cases = []
@@ -70,6 +71,12 @@ inline const std::vector<SoundCase>& soundCases()
         add("clip_off_driven",
             { { "driveID", 0.0f }, { "inputID", 12.0f }, { "safeClipID", 0.0f } });
         add("rate_44100", {})->sampleRate = 44100.0;
+        // Below 16 kHz the hiss filter's cutoff is held under half the rate; 16 kHz is the
+        // lowest rate hosts offer where every filter keeps the model's cutoff.
+        for (double lowRate : { 8000.0, 11025.0, 12000.0, 16000.0 })
+            add("rate_" + std::to_string(static_cast<int>(lowRate)),
+                { { "vinylLFOID", 2.0f }, { "dustVolumeID", 12.0f } })
+                ->sampleRate = lowRate;
         add("rate_96000", { { "vinylLFOID", 3.0f } })->sampleRate = 96000.0;
 
         auto* monoLayout = add("mono_layout", { { "modeID", 1.0f }, { "vinylLFOID", 5.0f } });
@@ -86,6 +93,24 @@ inline const std::vector<SoundCase>& soundCases()
         change->changeAtSeconds = 1.0;
         change->changes = { { "driveID", 12.0f },   { "inputID", -6.0f }, { "hissVolumeID", 6.0f },
                             { "vinylLFOID", 4.0f }, { "modeID", 1.0f },   { "outputID", 3.5f } };
+        auto everyChange = change->changes; // before more cases move the table
+
+        // High quality, pinned since 1.5.0: the rates that take it 32, 16 and 32 times up (the
+        // last at the lowest rate hosts offer), the clipper cutting, the mono layout, and every
+        // ramp at once.
+        const ParameterValue high{ "qualityID", 1.0f };
+        add("high_defaults", { high });
+        add("high_rate_44100", { high, { "vinylLFOID", 3.0f } })->sampleRate = 44100.0;
+        add("high_rate_96000", { high, { "dustVolumeID", 12.0f } })->sampleRate = 96000.0;
+        add("high_rate_8000", { high, { "vinylLFOID", 2.0f } })->sampleRate = 8000.0;
+        add("high_clipped", { high, { "driveID", 0.0f }, { "inputID", 14.0f } });
+        auto* highMono =
+            add("high_mono_layout", { high, { "modeID", 1.0f }, { "driveID", 20.0f } });
+        highMono->numChannels = 1;
+        auto* highChange = add("high_change_mid_stream", { high });
+        highChange->changeAtSeconds = 1.0;
+        everyChange.push_back({ "safeClipID", 0.0f });
+        highChange->changes = everyChange;
         return table;
     }();
     return cases;
@@ -153,9 +178,14 @@ inline void setParameterValue(juce::AudioProcessor& processor, const ParameterVa
     if (parameter == nullptr)
         throw std::runtime_error("no parameter " + setting.id.toStdString());
 
+    // Each step's text: JUCE's hosted parameters list none themselves.
+    juce::StringArray names;
+    const int steps = parameter->isDiscrete() ? parameter->getNumSteps() : 0;
+    for (int step = 0; step < steps && steps <= 16; ++step)
+        names.add(parameter->getText(static_cast<float>(step) / static_cast<float>(steps - 1), 64));
+
     auto text = juce::String(setting.value);
-    const auto names = parameter->getAllValueStrings();
-    if (parameter->isDiscrete() && !names.contains("On") && setting.value >= 0.0f
+    if (!names.contains("On") && setting.value >= 0.0f
         && setting.value < static_cast<float>(names.size()))
         text = names[static_cast<int>(setting.value)];
     parameter->setValueNotifyingHost(parameter->getValueForText(text));
