@@ -91,7 +91,7 @@ TEST(HostFactory, ReportsTheVendorAndTwoClassesWithOurIdentity)
         EXPECT_EQ(c.category, expected[i].category);
         EXPECT_EQ(c.name, "Oxbloom");
         EXPECT_EQ(c.vendor, "Tessaly DSP");
-        EXPECT_EQ(c.version, "1.4.1");
+        EXPECT_EQ(c.version, "1.5.0");
         EXPECT_EQ(c.subCategories, "Fx");
         EXPECT_EQ(c.sdkVersion, "VST 3.7.2");
         EXPECT_EQ(c.cardinality, 0x7FFFFFFF);
@@ -142,8 +142,8 @@ TEST(HostFactory, ModuleVersionResourceNamesTheCompanyProductAndVersion)
     EXPECT_EQ(value("CompanyName"), "Tessaly DSP");
     EXPECT_EQ(value("FileDescription"), "tessaly-oxbloom");
     EXPECT_EQ(value("ProductName"), "tessaly-oxbloom");
-    EXPECT_EQ(value("FileVersion"), "1.4.1");
-    EXPECT_EQ(value("ProductVersion"), "1.4.1");
+    EXPECT_EQ(value("FileVersion"), "1.5.0");
+    EXPECT_EQ(value("ProductVersion"), "1.5.0");
 }
 #endif
 
@@ -156,7 +156,7 @@ TEST(HostScan, DescribesOneAudioEffect)
 
     EXPECT_EQ(description.name, "Oxbloom");
     EXPECT_EQ(description.manufacturerName, "Tessaly DSP");
-    EXPECT_EQ(description.version, "1.4.1");
+    EXPECT_EQ(description.version, "1.5.0");
     EXPECT_EQ(description.category, "Fx");
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.pluginFormatName, "VST3");

@@ -2,6 +2,7 @@
 // its ports and parameters, and audio that matches the VST3 built from the same code.
 #include "PluginHost.h"
 #include "processor/FactoryPresets.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(Lv2Bundle, ManifestNamesThePluginByItsAbsoluteUri)
     EXPECT_TRUE(lv2Bundle().getChildFile("libtessaly-oxbloom.so").existsAsFile());
     const auto dsp = lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
     EXPECT_TRUE(dsp.contains("doap:name \"Oxbloom\" ;")) << dsp;
-    EXPECT_TRUE(dsp.contains("doap:revision \"1.4.1\" ;")) << dsp;
+    EXPECT_TRUE(dsp.contains("doap:revision \"1.5.0\" ;")) << dsp;
 }
 
 TEST_F(Lv2Host, DescribesOneStereoEffectByTessalyDsp)
@@ -147,6 +148,32 @@ TEST_F(Lv2Host, ExposesStereoPortsAndTheParametersWithTheirDefaults)
         const auto plainDefault = e.minimum + parameter.getDefaultValue() * (e.maximum - e.minimum);
         EXPECT_NEAR(plainDefault, e.defaultValue, 1.0e-4f);
     }
+}
+
+// An LV2 host learns the latency from the plug-in's latency port, which it writes every block:
+// High's, once a host sets it (the plug-in tells within its timer's tenth of a second, since an
+// LV2 host sets parameters in the audio call), and none in Standard.
+TEST_F(Lv2Host, ReportsHighQualitysLatencyThroughItsLatencyPort)
+{
+    auto instance = create(48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    const auto latencyAfter = [&](float quality)
+    {
+        parameterNamed(*instance, "Quality").setValueNotifyingHost(quality);
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            oxbloom::test::runMessageLoop(60);
+        }
+        return instance->getLatencySamples();
+    };
+
+    EXPECT_EQ(instance->getLatencySamples(), 0);
+    EXPECT_EQ(latencyAfter(1.0f), 73);
+    EXPECT_EQ(latencyAfter(0.0f), 0);
 }
 
 // The same settings on the LV2 and on the VST3 give the same samples: both wrap one processor.
