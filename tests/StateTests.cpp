@@ -293,6 +293,9 @@ TEST(State, HostileCountsAreRejectedBeforeTheReaderTrustsThem)
                                                               out.writeByte(7);
                                                               out.writeCompressedInt(huge);
                                                           }) },
+        // Found by the fuzzer: a property count of minus 2^31, which JUCE's reader would negate.
+        { "a count whose negation an int cannot hold",
+          juce::MemoryBlock("\x6c\x00\x84\x00\x00\x00\x80", 7) },
         { "nesting deep enough to exhaust the stack", hostileBlob(
                                                           [](auto& out)
                                                           {

@@ -2,6 +2,8 @@
 
 #include "processor/ParameterDefinitions.h"
 
+#include <limits>
+
 namespace oxbloom
 {
 namespace
@@ -196,6 +198,32 @@ private:
         binaryMarker = 8
     };
 
+    // InputStream::readCompressedInt as JUCE's reader takes it (a size byte whose top bit is the
+    // sign, then up to four little-endian bytes), without its negation: that is undefined for
+    // the one count whose magnitude an int cannot hold, minus 2^31, and such a count is unsafe.
+    int readCount()
+    {
+        const auto sizeByte = static_cast<juce::uint8>(input.readByte());
+        if (sizeByte == 0)
+            return 0;
+        const int numBytes = sizeByte & 0x7f;
+        if (numBytes > 4)
+            return 0;
+        char bytes[4] = {};
+        if (input.read(bytes, numBytes) != numBytes)
+            return 0;
+
+        const auto magnitude = static_cast<juce::int64>(
+            static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes)));
+        const auto count = (sizeByte & 0x80) != 0 ? -magnitude : magnitude;
+        if (count > std::numeric_limits<int>::max())
+        {
+            reject();
+            return 0;
+        }
+        return static_cast<int>(count);
+    }
+
     bool fitsInRemainingBytes(int count) const
     {
         return static_cast<juce::int64>(count) <= input.getNumBytesRemaining();
@@ -215,7 +243,7 @@ private:
         if (input.readString().isEmpty())
             return false;
 
-        const auto numProperties = input.readCompressedInt();
+        const auto numProperties = readCount();
         if (numProperties < 0)
             return true;
         if (!fitsInRemainingBytes(numProperties))
@@ -231,7 +259,7 @@ private:
         if (!safe)
             return false;
 
-        const auto numChildren = input.readCompressedInt();
+        const auto numChildren = readCount();
         if (!fitsInRemainingBytes(numChildren))
         {
             reject();
@@ -253,7 +281,7 @@ private:
             return;
         }
 
-        const auto numBytes = input.readCompressedInt();
+        const auto numBytes = readCount();
         if (numBytes <= 0)
             return;
 
@@ -280,7 +308,7 @@ private:
             break;
         case arrayMarker:
         {
-            const auto numItems = input.readCompressedInt();
+            const auto numItems = readCount();
             if (!fitsInRemainingBytes(numItems))
             {
                 reject();
