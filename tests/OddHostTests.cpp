@@ -20,9 +20,10 @@ void expectFinite(const std::vector<std::vector<float>>& out)
 }
 } // namespace
 
-// Every rate a host may offer, each with the settings that push the engine hardest. Below
-// 16 kHz the hiss filter's 7 kHz would reach half the rate, where the model's filters run away.
-TEST(OddHosts, EveryRateFrom8000To768000GivesFiniteOutputAtEveryExtremeSetting)
+// Every rate a host may offer, each with the settings that push the engine hardest, in both
+// qualities. Below 16 kHz the hiss filter's 7 kHz would reach half the rate, where the model's
+// filters run away.
+TEST(OddHosts, EveryRateFrom8000To768000GivesFiniteOutputAtEveryExtremeSettingInBothQualities)
 {
     struct Extreme
     {
@@ -57,19 +58,22 @@ TEST(OddHosts, EveryRateFrom8000To768000GivesFiniteOutputAtEveryExtremeSetting)
             { ids::dustVolume, -30.0f } } },
     };
 
-    for (double hostRate : hostRates)
-        for (const auto& extreme : extremes)
-        {
-            SCOPED_TRACE(juce::String(hostRate) + " Hz, " + extreme.name);
-            TessalyoxbloomAudioProcessor processor;
-            for (const auto& [id, value] : extreme.settings)
-                setPlain(processor, id, value);
-            prepare(processor, hostRate, 512);
-            const auto out =
-                run(processor, sine(997.0, hostRate, 0.9f), static_cast<int>(hostRate / 10), 512);
-            expectFinite(out);
-            EXPECT_GT(rms(out[1]), 1e-6);
-        }
+    for (float quality : { 0.0f, 1.0f })
+        for (double hostRate : hostRates)
+            for (const auto& extreme : extremes)
+            {
+                SCOPED_TRACE(juce::String(hostRate) + " Hz, " + extreme.name
+                             + (quality != 0.0f ? ", High" : ", Standard"));
+                TessalyoxbloomAudioProcessor processor;
+                setPlain(processor, ids::quality, quality);
+                for (const auto& [id, value] : extreme.settings)
+                    setPlain(processor, id, value);
+                prepare(processor, hostRate, 512);
+                const auto out = run(processor, sine(997.0, hostRate, 0.9f),
+                                     static_cast<int>(hostRate / 10), 512);
+                expectFinite(out);
+                EXPECT_GT(rms(out[1]), 1e-6);
+            }
 }
 
 TEST(OddHosts, PreparingAgainMidStreamWithANewRateOrSizeKeepsWorking)
