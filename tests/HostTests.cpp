@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #if JUCE_WINDOWS
 #include <windows.h>
 #endif
@@ -181,13 +183,15 @@ TEST_F(HostedPlugin, ExposesTheParametersWithIdsDerivedFromTheirNamesThenTheWrap
         { "sourceModeID", "Track", "On", true },
         { "modeID", "Mono", "Off", true },
         { "safeClipID", "Clip", "On", true },
+        { "mixID", "Mix", "100.00", true },
         { "qualityID", "Quality", "Standard", false },
     };
+    constexpr int ours = static_cast<int>(std::size(expected));
 
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ(parameters.size(), 11);
+    ASSERT_EQ(parameters.size(), ours + 1);
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < ours; ++i)
     {
         SCOPED_TRACE(expected[i].id);
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
@@ -201,7 +205,7 @@ TEST_F(HostedPlugin, ExposesTheParametersWithIdsDerivedFromTheirNamesThenTheWrap
 
     // JUCE's wrapper adds the host's bypass last, under the ID it has always had ('byps'), so
     // the automation of a bypass in a saved project still finds it.
-    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[10]);
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[ours]);
     ASSERT_NE(bypass, nullptr);
     EXPECT_EQ(bypass, instance->getBypassParameter());
     EXPECT_EQ(bypass->getParameterID(), juce::String(0x62797073u));

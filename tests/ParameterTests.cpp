@@ -33,7 +33,7 @@ TEST(Parameters, HostSeesTheNineFirstInOrderWithNamesRangesDefaultsAndTexts)
 {
     TessalyoxbloomAudioProcessor processor;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ(parameters.size(), 10);
+    ASSERT_EQ(parameters.size(), 11);
 
     for (int i = 0; i < 9; ++i)
     {
@@ -57,12 +57,34 @@ TEST(Parameters, HostSeesTheNineFirstInOrderWithNamesRangesDefaultsAndTexts)
     }
 }
 
-// Quality comes after the nine: a choice set once for a project, not automated, since a change
-// moves the output in time.
-TEST(Parameters, QualityComesTenthAsAChoiceOfStandardOrHighThatHostsDoNotAutomate)
+// Mix comes after the nine, continuous and automatable like them, at 100 (the chain alone) by
+// default.
+TEST(Parameters, MixComesTenthFromZeroToAHundredAtAHundred)
 {
     TessalyoxbloomAudioProcessor processor;
-    auto* quality = dynamic_cast<juce::AudioParameterChoice*>(processor.getParameters()[9]);
+    auto* mix = dynamic_cast<juce::AudioParameterFloat*>(processor.getParameters()[9]);
+    ASSERT_NE(mix, nullptr);
+
+    EXPECT_EQ(mix->paramID, "mixID");
+    EXPECT_EQ(mix->getName(64), "Mix");
+    EXPECT_FLOAT_EQ(mix->getNormalisableRange().start, 0.0f);
+    EXPECT_FLOAT_EQ(mix->getNormalisableRange().end, 100.0f);
+    EXPECT_FLOAT_EQ(mix->getNormalisableRange().interval, 0.01f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::mix), 100.0f);
+    EXPECT_EQ(mix->getCurrentValueAsText(), "100.00");
+    EXPECT_TRUE(mix->isAutomatable());
+    EXPECT_EQ(mix->getVersionHint(), 2);
+
+    mix->setValueNotifyingHost(0.5f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::mix), 50.0f);
+}
+
+// Quality comes last: a choice set once for a project, not automated, since a change moves the
+// output in time.
+TEST(Parameters, QualityComesLastAsAChoiceOfStandardOrHighThatHostsDoNotAutomate)
+{
+    TessalyoxbloomAudioProcessor processor;
+    auto* quality = dynamic_cast<juce::AudioParameterChoice*>(processor.getParameters()[10]);
     ASSERT_NE(quality, nullptr);
 
     EXPECT_EQ(quality->paramID, "qualityID");

@@ -156,30 +156,43 @@ TEST(State, AParameterMissingFromTheStateKeepsItsValueAndSurvivesTheNextSave)
     EXPECT_FLOAT_EQ(plain(reopened, ids::input), 5.0f);
 }
 
-// Quality came after the nine: it is saved only when it is High, so a state of Standard is the
-// bytes an earlier version saves, and a state without it, from any version, loads as Standard.
-TEST(State, QualityIsSavedOnlyWhenHighAndAStateWithoutItLoadsAsStandard)
+// Mix and Quality came after the nine: each is saved only when it differs from its default (Mix
+// 100, Quality Standard), so a state of the defaults is the bytes an earlier version saves, and
+// a state without one, from any version, loads it at its default.
+TEST(State, LaterParametersAreSavedOnlyAwayFromTheirDefaultsAndLoadAtThemWhenAbsent)
 {
-    TessalyoxbloomAudioProcessor standard;
-    const auto standardState = saveState(standard);
-    EXPECT_FALSE(parse(standardState).getChildWithProperty("id", "qualityID").isValid());
+    struct Case
+    {
+        const char* id;
+        float changed;
+        float defaultValue;
+    };
+    const Case cases[] = { { ids::quality, 1.0f, 0.0f }, { ids::mix, 40.0f, 100.0f } };
 
-    TessalyoxbloomAudioProcessor high;
-    setPlain(high, ids::quality, 1.0f);
-    setPlain(high, ids::age, 12.0f);
-    const auto highState = saveState(high);
-    EXPECT_DOUBLE_EQ(
-        static_cast<double>(parse(highState).getChildWithProperty("id", "qualityID")["value"]),
-        1.0);
+    TessalyoxbloomAudioProcessor plain;
+    const auto defaultState = saveState(plain);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_FALSE(parse(defaultState).getChildWithProperty("id", c.id).isValid());
 
-    TessalyoxbloomAudioProcessor processor;
-    loadState(processor, highState);
-    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 1.0f);
-    EXPECT_FLOAT_EQ(plain(processor, ids::age), 12.0f);
+        TessalyoxbloomAudioProcessor changed;
+        setPlain(changed, c.id, c.changed);
+        setPlain(changed, ids::age, 12.0f);
+        const auto changedState = saveState(changed);
+        EXPECT_DOUBLE_EQ(
+            static_cast<double>(parse(changedState).getChildWithProperty("id", c.id)["value"]),
+            c.changed);
 
-    loadState(processor, standardState);
-    EXPECT_FLOAT_EQ(plain(processor, ids::quality), 0.0f);
-    EXPECT_EQ(saveState(processor), standardState);
+        TessalyoxbloomAudioProcessor processor;
+        loadState(processor, changedState);
+        EXPECT_FLOAT_EQ(test::plain(processor, c.id), c.changed);
+        EXPECT_FLOAT_EQ(test::plain(processor, ids::age), 12.0f);
+
+        loadState(processor, defaultState);
+        EXPECT_FLOAT_EQ(test::plain(processor, c.id), c.defaultValue);
+        EXPECT_EQ(saveState(processor), defaultState);
+    }
 }
 
 // What an earlier version meets in a state of this one, and this one in a later one's: a
@@ -189,6 +202,7 @@ TEST(State, AStateWithAParameterFromALaterVersionLoadsTheOnesKnownAndKeepsTheRes
     TessalyoxbloomAudioProcessor donor;
     setPlain(donor, ids::age, 12.0f);
     setPlain(donor, ids::quality, 1.0f);
+    setPlain(donor, ids::mix, 70.0f);
     auto tree = parse(saveState(donor));
     juce::ValueTree future("PARAM");
     future.setProperty("id", "laterID", nullptr);
@@ -199,6 +213,7 @@ TEST(State, AStateWithAParameterFromALaterVersionLoadsTheOnesKnownAndKeepsTheRes
     loadState(processor, serialise(tree));
     EXPECT_FLOAT_EQ(plain(processor, ids::age), 12.0f);
     EXPECT_FLOAT_EQ(plain(processor, ids::quality), 1.0f);
+    EXPECT_FLOAT_EQ(plain(processor, ids::mix), 70.0f);
     EXPECT_DOUBLE_EQ(
         static_cast<double>(
             parse(saveState(processor)).getChildWithProperty("id", "laterID")["value"]),

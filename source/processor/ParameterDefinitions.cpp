@@ -70,6 +70,18 @@ ParameterDefinitions::ParameterDefinitions()
                          "Limits the output volume of the plugin with a hard clipper so that "
                          "nothing blows up." });
 
+    const FloatParameterDefinition mix{
+        ids::mix,
+        "Mix",
+        0.0f,
+        100.0f,
+        100.0f,
+        "Blends the track as it came in under the aged sound: 100 is Oxbloom alone, 0 the track "
+        "untouched. Parallel drive and noise without a second track."
+    };
+    laterFloatParameters.add(mix);
+    mixParameters.add(mix);
+
     choiceParameters.add(
         { ids::quality,
           "Quality",
@@ -87,6 +99,8 @@ juce::StringArray ParameterDefinitions::allIDs() const
         ids.add(definition.paramID);
     for (const auto& definition : boolParameters)
         ids.add(definition.paramID);
+    for (const auto& definition : laterFloatParameters)
+        ids.add(definition.paramID);
     for (const auto& definition : choiceParameters)
         ids.add(definition.paramID);
     return ids;
@@ -97,16 +111,24 @@ createParameterLayout(const ParameterDefinitions& definitions)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& definition : definitions.floatParameters)
+    const auto addFloat = [&](const FloatParameterDefinition& definition, int versionHint)
+    {
         layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{ definition.paramID, firstParametersVersionHint }, definition.name,
+            juce::ParameterID{ definition.paramID, versionHint }, definition.name,
             juce::NormalisableRange<float>(definition.min, definition.max, parameterStep, 1.0f),
             definition.defaultValue));
+    };
+
+    for (const auto& definition : definitions.floatParameters)
+        addFloat(definition, firstParametersVersionHint);
 
     for (const auto& definition : definitions.boolParameters)
         layout.add(std::make_unique<juce::AudioParameterBool>(
             juce::ParameterID{ definition.paramID, firstParametersVersionHint }, definition.name,
             definition.defaultValue));
+
+    for (const auto& definition : definitions.laterFloatParameters)
+        addFloat(definition, laterParametersVersionHint);
 
     // Not automatable: a change moves the output in time by the latency.
     for (const auto& definition : definitions.choiceParameters)

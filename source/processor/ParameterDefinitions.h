@@ -46,17 +46,20 @@ class ParameterDefinitions
 public:
     ParameterDefinitions();
 
-    // The full set, in host order: the continuous parameters, the switches, then the choices.
+    // The full set, in host order: the first six continuous parameters, the switches, then those
+    // added after the nine (version hint 2, absent from earlier states): Mix, then Quality.
     juce::Array<FloatParameterDefinition> floatParameters;
     juce::Array<BoolParameterDefinition> boolParameters;
+    juce::Array<FloatParameterDefinition> laterFloatParameters;
     juce::Array<ChoiceParameterDefinition> choiceParameters;
 
     // Every ID, in host order.
     juce::StringArray allIDs() const;
 
-    // The editor's groups: the two gain faders and the four effect dials.
+    // The editor's groups: the two gain faders, the four effect dials, and the Mix dial.
     juce::Array<FloatParameterDefinition> gainParameters;
     juce::Array<FloatParameterDefinition> effectParameters;
+    juce::Array<FloatParameterDefinition> mixParameters;
 };
 
 // The version hint of the first nine parameters, and of those added in 1.5.0.

@@ -18,9 +18,10 @@ constexpr const char* mono = "modeID";
 constexpr const char* clip = "safeClipID";
 
 // Added in 1.5.0, after the nine.
+constexpr const char* mix = "mixID";
 constexpr const char* quality = "qualityID";
 
 // Every ID, for tools that meet the parameters only by their numeric host IDs.
-constexpr std::array<const char*, 10> all{ input,    output, age,  hissVolume, dustVolume,
-                                           movement, track,  mono, clip,       quality };
+constexpr std::array<const char*, 11> all{ input, output, age,  hissVolume, dustVolume, movement,
+                                           track, mono,   clip, mix,        quality };
 } // namespace oxbloom::ids

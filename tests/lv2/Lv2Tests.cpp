@@ -127,7 +127,8 @@ TEST_F(Lv2Host, ExposesStereoPortsAndTheParametersWithTheirDefaults)
         { "Age", 0.0f, 30.0f, 30.0f },          { "Hiss Volume", -30.0f, 30.0f, 0.0f },
         { "Dust Volume", -30.0f, 30.0f, 0.0f }, { "Movement", 0.0f, 10.0f, 0.0f },
         { "Track", 0.0f, 1.0f, 1.0f },          { "Mono", 0.0f, 1.0f, 0.0f },
-        { "Clip", 0.0f, 1.0f, 1.0f },           { "Quality", 0.0f, 1.0f, 0.0f },
+        { "Clip", 0.0f, 1.0f, 1.0f },           { "Mix", 0.0f, 100.0f, 100.0f },
+        { "Quality", 0.0f, 1.0f, 0.0f },
     };
 
     // An LV2 host lists parameters in its own order; besides ours there is only the host's
@@ -136,10 +137,9 @@ TEST_F(Lv2Host, ExposesStereoPortsAndTheParametersWithTheirDefaults)
     for (auto* parameter : instance->getParameters())
         names.add(parameter->getName(64));
     names.sort(false);
-    EXPECT_EQ(
-        names.joinIntoString(", "),
-        "Age, Bypass, Clip, Dust Volume, Hiss Volume, Input, Mono, Movement, Output, Quality, "
-        "Track");
+    EXPECT_EQ(names.joinIntoString(", "),
+              "Age, Bypass, Clip, Dust Volume, Hiss Volume, Input, Mix, Mono, Movement, Output, "
+              "Quality, Track");
 
     for (const auto& e : expected)
     {

@@ -32,6 +32,9 @@ TEST_P(FactoryPresetFile, LoadsIntoTheVst3WithExactlyItsValues)
 
     host::Host host;
     auto instance = render::loadPlugin(host, juce::File(OXBLOOM_VST3_BUNDLE), 48000.0, 512, 2);
+    auto* mix = parameterWithId(*instance, ids::mix);
+    ASSERT_NE(mix, nullptr);
+    mix->setValueNotifyingHost(mix->getValueForText("37"));
     render::loadState(*instance, file);
 
     for (const auto& [id, value] : preset.values())
@@ -41,6 +44,8 @@ TEST_P(FactoryPresetFile, LoadsIntoTheVst3WithExactlyItsValues)
         EXPECT_EQ(parameter->getValue(), parameter->getValueForText(juce::String(value)))
             << id << " reads " << parameter->getCurrentValueAsText();
     }
+    // Every factory preset is the aged sound alone: Mix comes back to 100.
+    EXPECT_EQ(mix->getCurrentValueAsText(), "100.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, FactoryPresetFile, ::testing::ValuesIn(factoryPresets),
