@@ -1,7 +1,8 @@
-// High quality never steps the waveform: every control jumped between its extremes at a block
-// boundary, and the switch of quality itself, under a 1 kHz sine at -6 dBFS (the channels a
-// quarter turn apart, so that Mono changes something). After a jump, the largest difference
-// between neighbouring samples stays within 1.5 times the larger of the two settings' own.
+// High quality never steps the waveform, nor does Mix in either quality: every control jumped
+// between its extremes at a block boundary, and the switch of quality itself, under a 1 kHz sine
+// at -6 dBFS (the channels a quarter turn apart, so that Mono changes something). After a jump,
+// the largest difference between neighbouring samples stays within 1.5 times the larger of the
+// two settings' own.
 #include "support/EngineFixture.h"
 
 using namespace oxbloom;
@@ -162,4 +163,28 @@ TEST(HighQualityClicks, SwitchingQualityFadesOutAndInWithoutAStep)
         EXPECT_NEAR(rms(out[1], back, jumpAt + window), rms(settled[1], back, jumpAt + window),
                     0.05 * rms(settled[1], back, jumpAt + window));
     }
+}
+
+// Mix is ramped in both qualities, Standard too: a jump from the chain alone to the input alone
+// and back moves without a step. With Track off the chain is only the quiet noise bed, so a jump
+// would step from it to the sine.
+TEST(HighQualityClicks, MixMovesWithoutAStepInBothQualities)
+{
+    const Setting full{ ids::mix, 100.0f }, none{ ids::mix, 0.0f };
+    for (const auto& base :
+         { std::vector<Setting>{}, std::vector<Setting>{ { ids::track, 0.0f } } })
+        for (bool high : { false, true })
+        {
+            SCOPED_TRACE(juce::String(high ? "High" : "Standard")
+                         + (base.empty() ? "" : ", Track off"));
+            const float steadyFull = largestStep(render(base, full, full, high, high));
+            const float steadyNone = largestStep(render(base, none, none, high, high));
+            for (const auto& [from, to] : { std::pair(full, none), std::pair(none, full) })
+            {
+                const auto out = render(base, from, to, high, high);
+                EXPECT_TRUE(allFinite(out));
+                EXPECT_LE(largestStep(out), 1.5f * std::max(steadyFull, steadyNone))
+                    << "from " << from.value << " to " << to.value;
+            }
+        }
 }

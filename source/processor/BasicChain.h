@@ -1,12 +1,14 @@
 // The audio chain, one chunk at a time, in signal order: input gain, noise bed, track/noise mix,
-// drive, mono, clipper, output gain, output level. It owns every stage and buffer, prepares
-// them, and takes its settings as one snapshot per block. The noise generator and drive stage
-// are parameters: the engine runs its own (Chain.h), the plain reference engine the ones it was
-// first written with (bench/reference/), so both follow this one order of steps.
+// drive, mono, clipper, the Mix with the input as it came, output gain, output level. It owns every
+// stage and buffer, prepares them, and takes its settings as one snapshot per block. The noise
+// generator and drive stage are parameters: the engine runs its own (Chain.h), the plain reference
+// engine the ones it was first written with (bench/reference/), so both follow this one order of
+// steps.
 #pragma once
 
 #include "processor/ChainSettings.h"
 #include "processor/OutputLevel.h"
+#include "processor/Ramp.h"
 #include "processor/SafeClip.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -33,17 +35,21 @@ public:
 
         noiseBuffer.setSize(static_cast<int>(spec.numChannels),
                             static_cast<int>(spec.maximumBlockSize), false, true, false);
+        dryBuffer.setSize(static_cast<int>(spec.numChannels),
+                          static_cast<int>(spec.maximumBlockSize), false, true, false);
+        mix.prepare(spec.sampleRate, static_cast<int>(spec.maximumBlockSize));
         outputLevel.prepare(spec.sampleRate);
         driveStage.prepare(spec);
     }
 
-    // New gain targets (ramped over 20 ms once prepared, at once before) and a new drive
+    // New gain and Mix targets (ramped over 20 ms once prepared, at once before) and a new drive
     // resonance; the other settings are read as each chunk runs.
     void setSettings(const ChainSettings& newSettings)
     {
         settings = newSettings;
         inputGain.setGainDecibels(settings.inputGainDb);
         outputGain.setGainDecibels(settings.outputGainDb);
+        mix.setTarget(settings.mixPercent * 0.01f);
         driveStage.setAge(settings.age);
     }
 
@@ -52,6 +58,13 @@ public:
     {
         setSettings(blockSettings);
 
+        // The input as it came, for Mix, only while some of it is heard.
+        const bool mixing = mix.isRamping() || mix.getTarget() != 1.0f;
+        if (mixing)
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                dryBuffer.copyFrom(channel, 0, buffer, channel, 0, buffer.getNumSamples());
+        mix.advance(buffer.getNumSamples());
+
         applyGain(inputGain, buffer);
         noiseGenerator.generate(noiseBuffer, { settings.hissVolumeDb, settings.dustVolumeDb,
                                                settings.movement, spec.sampleRate });
@@ -59,6 +72,8 @@ public:
         driveStage.process(buffer);
         applyMono(buffer);
         applyClip(buffer);
+        if (mixing)
+            applyMix(buffer);
         applyGain(outputGain, buffer);
         outputLevel.update(buffer);
     }
@@ -111,11 +126,32 @@ private:
         }
     }
 
+    // Mix, linear: the chain times the amount plus the input as it came times the rest. At the
+    // ends, one of the two alone, bit for bit.
+    void applyMix(juce::AudioBuffer<float>& buffer) const
+    {
+        const int n = buffer.getNumSamples();
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            if (!mix.isMoving() && mix.at(0) == 0.0f)
+            {
+                buffer.copyFrom(channel, 0, dryBuffer, channel, 0, n);
+                continue;
+            }
+            auto* samples = buffer.getWritePointer(channel);
+            const auto* dry = dryBuffer.getReadPointer(channel);
+            for (int i = 0; i < n; ++i)
+                samples[i] = samples[i] * mix.at(i) + dry[i] * (1.0f - mix.at(i));
+        }
+    }
+
     juce::dsp::ProcessSpec spec{};
     ChainSettings settings;
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> outputGain;
     juce::AudioBuffer<float> noiseBuffer;
+    juce::AudioBuffer<float> dryBuffer; // the chunk as it came, while Mix is below 100
+    Ramp mix{ 1.0f };                   // Mix as a fraction
     NoiseGeneratorType noiseGenerator;
     DriveStageType driveStage;
     OutputLevel outputLevel;

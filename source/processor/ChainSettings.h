@@ -1,5 +1,6 @@
-// What the chain needs from the nine parameters for one block, and the hand-over that carries it
-// from whichever thread changed a parameter to the audio thread.
+// What the chain needs from the parameters for one block (all but Quality, which chooses the
+// chain), and the hand-over that carries it from whichever thread changed a parameter to the
+// audio thread.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@ struct ChainSettings
     bool track = true;
     bool mono = false;
     bool clip = true;
+    float mixPercent = 100.0f; // 100: the chain alone; below, the input as it came blended under
 };
 
 // Written by any thread (a parameter change may come from the host's automation, the editor or
@@ -38,6 +40,7 @@ public:
         track.store(settings.track, std::memory_order_relaxed);
         mono.store(settings.mono, std::memory_order_relaxed);
         clip.store(settings.clip, std::memory_order_relaxed);
+        mixPercent.store(settings.mixPercent, std::memory_order_relaxed);
         pending.store(true, std::memory_order_release);
     }
 
@@ -57,6 +60,7 @@ public:
         settings.track = track.load(std::memory_order_relaxed);
         settings.mono = mono.load(std::memory_order_relaxed);
         settings.clip = clip.load(std::memory_order_relaxed);
+        settings.mixPercent = mixPercent.load(std::memory_order_relaxed);
         return settings;
     }
 
@@ -64,6 +68,7 @@ private:
     std::atomic<float> inputGainDb{ 0.0f }, outputGainDb{ 0.0f }, age{ 0.0f };
     std::atomic<float> hissVolumeDb{ 0.0f }, dustVolumeDb{ 0.0f }, movement{ 0.0f };
     std::atomic<bool> track{ true }, mono{ false }, clip{ true };
+    std::atomic<float> mixPercent{ 100.0f };
     std::atomic<bool> pending{ false };
 };
 } // namespace oxbloom

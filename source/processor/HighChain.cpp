@@ -35,7 +35,7 @@ void HighChain::prepare(const juce::dsp::ProcessSpec& newSpec, const ChainSettin
     noiseBed.prepare(spec);
     noise.setSize(static_cast<int>(spec.numChannels), block, false, true, false);
     drive.prepare(spec);
-    for (auto* ramp : { &age, &track, &mono, &clip, &bypass })
+    for (auto* ramp : { &age, &track, &mono, &clip, &mix, &bypass })
         ramp->prepare(spec.sampleRate, block);
     input.assign(spec.numChannels,
                  std::vector<float>(static_cast<size_t>(getLatencySamples() + block), 0.0f));
@@ -58,6 +58,7 @@ void HighChain::reset(const ChainSettings& settings, bool bypassed)
     track.snapTo(onOrOff(settings.track));
     mono.snapTo(onOrOff(settings.mono));
     clip.snapTo(onOrOff(settings.clip));
+    mix.snapTo(settings.mixPercent * 0.01f);
     bypass.snapTo(onOrOff(bypassed));
 }
 
@@ -70,6 +71,7 @@ void HighChain::setTargets(const ChainSettings& settings, bool bypassed)
     track.setTarget(onOrOff(settings.track));
     mono.setTarget(onOrOff(settings.mono));
     clip.setTarget(onOrOff(settings.clip));
+    mix.setTarget(settings.mixPercent * 0.01f);
     bypass.setTarget(onOrOff(bypassed));
 }
 
@@ -79,7 +81,7 @@ void HighChain::process(juce::AudioBuffer<float>& buffer, const ChainSettings& s
     const int n = buffer.getNumSamples();
     const auto latency = static_cast<size_t>(getLatencySamples());
     setTargets(settings, bypassed);
-    for (auto* ramp : { &age, &track, &mono, &clip, &bypass })
+    for (auto* ramp : { &age, &track, &mono, &clip, &mix, &bypass })
         ramp->advance(n);
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -91,6 +93,7 @@ void HighChain::process(juce::AudioBuffer<float>& buffer, const ChainSettings& s
     mixNoiseIntoTrack(buffer);
     drive.process(buffer, age, clip);
     applyMono(buffer);
+    applyMix(buffer);
     applyGain(outputGain, buffer);
     applyBypass(buffer);
     outputLevel.update(buffer);
@@ -132,6 +135,30 @@ void HighChain::applyMono(juce::AudioBuffer<float>& buffer)
     const float* second = buffer.getReadPointer(1);
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         first[i] += mono.at(i) * (second[i] - first[i]);
+}
+
+// Mix, linear: the chain times the amount plus the input as it came, delayed by the latency so
+// that the two never comb, times the rest. At the ends, one of the two alone, bit for bit.
+void HighChain::applyMix(juce::AudioBuffer<float>& buffer)
+{
+    if (!mix.isMoving() && mix.at(0) == 1.0f)
+        return;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const float* dry = input[static_cast<size_t>(c)].data();
+        if (!mix.isMoving())
+        {
+            if (mix.at(0) == 0.0f)
+            {
+                buffer.copyFrom(c, 0, dry, buffer.getNumSamples());
+                continue;
+            }
+        }
+        float* samples = buffer.getWritePointer(c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = samples[i] * mix.at(i) + dry[i] * (1.0f - mix.at(i));
+    }
 }
 
 // Bypassed, the output is the input as it came, delayed by the latency.

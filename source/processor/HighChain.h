@@ -1,6 +1,6 @@
 // The audio chain in High quality, one chunk at a time, in the order of Standard's (BasicChain.h):
-// input gain, noise bed, track/noise mix, drive and clipper, mono, output gain, output level. It
-// differs where Standard is heard to fall short: the drive and clipper run oversampled without
+// input gain, noise bed, track/noise mix, drive and clipper, mono, Mix, output gain, output level.
+// It differs where Standard is heard to fall short: the drive and clipper run oversampled without
 // aliasing (OversampledDrive.h), the noise bed runs in real time (NoiseBed.h), and every control
 // moves in a 20 ms ramp, bypass included, so nothing steps the waveform. Mono comes after the
 // clipper here, which gives the same result (both act sample by sample alike on each channel).
@@ -44,6 +44,7 @@ private:
     void setTargets(const ChainSettings& settings, bool bypassed);
     void mixNoiseIntoTrack(juce::AudioBuffer<float>& buffer);
     void applyMono(juce::AudioBuffer<float>& buffer);
+    void applyMix(juce::AudioBuffer<float>& buffer);
     void applyBypass(juce::AudioBuffer<float>& buffer);
 
     juce::dsp::ProcessSpec spec{};
@@ -51,7 +52,7 @@ private:
     NoiseBed noiseBed;
     juce::AudioBuffer<float> noise;
     OversampledDrive drive;
-    Ramp age, track, mono, clip, bypass;
+    Ramp age, track, mono, clip, mix, bypass;
     std::vector<std::vector<float>> input; // each channel's input as it came: latency, then block
     OutputLevel outputLevel;
 };

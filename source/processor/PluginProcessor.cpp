@@ -28,6 +28,7 @@ TessalyoxbloomAudioProcessor::ParameterValues::ParameterValues(
     , track(*state.getRawParameterValue(ids::track))
     , mono(*state.getRawParameterValue(ids::mono))
     , clip(*state.getRawParameterValue(ids::clip))
+    , mix(*state.getRawParameterValue(ids::mix))
     , quality(*state.getRawParameterValue(ids::quality))
 {
 }
@@ -47,7 +48,8 @@ ChainSettings TessalyoxbloomAudioProcessor::ParameterValues::read() const
              plainValue(movement),
              isOn(track),
              isOn(mono),
-             isOn(clip) };
+             isOn(clip),
+             plainValue(mix) };
 }
 
 TessalyoxbloomAudioProcessor::TessalyoxbloomAudioProcessor()

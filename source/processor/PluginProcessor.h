@@ -89,6 +89,7 @@ private:
         std::atomic<float>& track;
         std::atomic<float>& mono;
         std::atomic<float>& clip;
+        std::atomic<float>& mix;
         std::atomic<float>& quality;
     };
 

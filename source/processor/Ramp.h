@@ -15,6 +15,12 @@ class Ramp
 public:
     static constexpr double seconds = 0.02;
 
+    explicit Ramp(float initialValue = 0.0f)
+        : smoothed(initialValue)
+        , constant(initialValue)
+    {
+    }
+
     void prepare(double sampleRate, int maxBlock)
     {
         smoothed.reset(sampleRate, seconds);
@@ -40,7 +46,10 @@ public:
             values[static_cast<size_t>(i)] = smoothed.getNextValue();
     }
 
+    // Whether the block last stepped through moved.
     bool isMoving() const { return moving; }
+    // Whether the next block will move: a new target is still to be reached.
+    bool isRamping() const { return smoothed.isSmoothing(); }
     float at(int i) const { return moving ? values[static_cast<size_t>(i)] : constant; }
     float getTarget() const { return smoothed.getTargetValue(); }
 

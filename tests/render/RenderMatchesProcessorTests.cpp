@@ -119,5 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                    96000.0,
                    1024,
                    { { ids::mono, 1.0f }, { ids::movement, 7.25f }, { ids::output, -3.0f } },
-                   { "--set", "Mono=on", "--set", "vinylLFOID=7.25", "--set", "outputID=-3" } }),
+                   { "--set", "Mono=on", "--set", "vinylLFOID=7.25", "--set", "outputID=-3" } },
+        MatchCase{ "StereoMixAtHalf",
+                   2,
+                   48000.0,
+                   512,
+                   { { ids::mix, 50.0f }, { ids::age, 18.0f }, { ids::dustVolume, 9.0f } },
+                   { "--set", "Mix=50", "--set", "Age=18", "--set", "dustVolumeID=9" } }),
     caseName);
