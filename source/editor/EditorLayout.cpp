@@ -46,6 +46,8 @@ EditorLayout computeEditorLayout(int width, int height)
 
     layout.vuMeter = { whole(0.345 * w), whole(0.18 * h), whole(0.3 * w), whole(0.3 * h) };
     layout.qualitySwitch = { whole(0.445 * w), whole(0.5 * h), whole(0.1 * w), whole(0.04 * w) };
+    layout.mixDial = { whole(0.6775 * w), whole(0.25 * h), whole(0.09 * w), whole(0.09 * w) };
+    layout.mixTextBoxWidth = static_cast<int>(static_cast<float>(0.09 * w * 0.8));
 
     const auto backgroundWidth = static_cast<float>(0.9 * w);
     layout.background = { (static_cast<float>(width) - backgroundWidth) / 2.0f,

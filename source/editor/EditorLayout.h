@@ -20,6 +20,8 @@ struct EditorLayout
     std::array<juce::Rectangle<int>, 3> toggleButtons;
     juce::Rectangle<int> vuMeter;
     juce::Rectangle<int> qualitySwitch; // centred under the meter, as a meter's range switch
+    juce::Rectangle<int> mixDial;       // beside the meter, on the way to Output
+    int mixTextBoxWidth = 0;
     juce::Rectangle<float> background;
 };
 

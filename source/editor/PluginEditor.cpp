@@ -17,16 +17,19 @@ constexpr double sizeFactor = 0.75;
 constexpr int textBoxHeight = 16;
 
 // A fader or dial in its slot, with its value box below it.
+void placeSlider(juce::Component& widget, juce::Rectangle<int> slot, int textBoxWidth)
+{
+    auto& slider = static_cast<juce::Slider&>(widget);
+    slider.setBounds(slot);
+    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
+}
+
 template <size_t numSlots>
 void placeSlider(juce::Component& widget, const std::array<juce::Rectangle<int>, numSlots>& slots,
                  size_t index, int textBoxWidth)
 {
-    if (index >= numSlots)
-        return;
-
-    auto& slider = static_cast<juce::Slider&>(widget);
-    slider.setBounds(slots[index]);
-    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
+    if (index < numSlots)
+        placeSlider(widget, slots[index], textBoxWidth);
 }
 } // namespace
 
@@ -40,8 +43,9 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     const auto& definitions = audioProcessor.getParameterDefinitions();
     addSliders(Group::gainFader, definitions.gainParameters,
                cachedPicture({ BinaryData::Ver_slider_png, BinaryData::Ver_slider_pngSize }));
-    addSliders(Group::effectDial, definitions.effectParameters,
-               cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize }));
+    const auto knob = cachedPicture({ BinaryData::Knob_mid_png, BinaryData::Knob_mid_pngSize });
+    addSliders(Group::effectDial, definitions.effectParameters, knob);
+    addSliders(Group::mixDial, definitions.mixParameters, knob);
     addToggles(definitions.boolParameters,
                cachedPicture({ BinaryData::pad_off_png, BinaryData::pad_off_pngSize }),
                cachedPicture({ BinaryData::pad_on_png, BinaryData::pad_on_pngSize }));
@@ -179,6 +183,11 @@ juce::Array<tessaly_gui::ImageFader*> TessalyoxbloomAudioProcessorEditor::getEff
     return widgetsOf<tessaly_gui::ImageFader>(Group::effectDial);
 }
 
+juce::Array<tessaly_gui::ImageFader*> TessalyoxbloomAudioProcessorEditor::getMixDials() const
+{
+    return widgetsOf<tessaly_gui::ImageFader>(Group::mixDial);
+}
+
 juce::Array<tessaly_gui::ImageButton*> TessalyoxbloomAudioProcessorEditor::getToggleButtons() const
 {
     return widgetsOf<tessaly_gui::ImageButton>(Group::toggle);
@@ -222,6 +231,10 @@ void TessalyoxbloomAudioProcessorEditor::resized()
             break;
         case Group::effectDial:
             placeSlider(*control.widget, layout.effectDials, index, layout.effectTextBoxWidth);
+            break;
+        case Group::mixDial:
+            if (index == 0)
+                placeSlider(*control.widget, layout.mixDial, layout.mixTextBoxWidth);
             break;
         case Group::toggle:
             if (index < layout.toggleButtons.size())

@@ -28,6 +28,7 @@ public:
     // The controls by group, in the order of the parameter definitions; for tests and tools.
     juce::Array<tessaly_gui::ImageFader*> getGainFaders() const;
     juce::Array<tessaly_gui::ImageFader*> getEffectDials() const;
+    juce::Array<tessaly_gui::ImageFader*> getMixDials() const; // Mix
     juce::Array<tessaly_gui::ImageButton*> getToggleButtons() const;
     juce::Array<tessaly_gui::ImageButton*> getChoiceSwitches() const; // Quality
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
@@ -38,6 +39,7 @@ private:
     {
         gainFader,
         effectDial,
+        mixDial,
         toggle,
         choiceSwitch
     };
@@ -71,7 +73,7 @@ private:
 
     TessalyoxbloomAudioProcessor& audioProcessor;
     Backdrop backdrop;
-    std::vector<Control> controls; // gain faders, effect dials, toggles, choices: their z-order
+    std::vector<Control> controls; // faders, effect dials, Mix, toggles, choices: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;
 

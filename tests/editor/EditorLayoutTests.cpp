@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace oxbloom;
 
 using R = juce::Rectangle<int>;
@@ -30,26 +32,32 @@ TEST(EditorLayout, At1200By800EverythingSitsWhereTheDesignPutsIt)
 
     EXPECT_EQ(layout.vuMeter, R(413, 144, 360, 240));
     EXPECT_EQ(layout.qualitySwitch, R(534, 400, 120, 48));
+    EXPECT_EQ(layout.mixDial, R(813, 200, 108, 108));
+    EXPECT_EQ(layout.mixTextBoxWidth, 86);
     EXPECT_EQ(layout.background, juce::Rectangle<float>(60.0f, 104.0f, 1080.0f, 656.0f));
 }
 
-// The Quality switch, added under the meter, touches no other control at any size a display
-// allows, and stays on the panel.
-TEST(EditorLayout, TheQualitySwitchTouchesNoOtherControlAtAnySize)
+// The controls added to the design, the Quality switch under the meter and the Mix dial beside
+// it, touch no other control nor each other at any size a display allows, and stay on the panel.
+TEST(EditorLayout, TheAddedControlsTouchNoOtherControlAtAnySize)
 {
     for (int width = 600; width <= 2400; width += 7)
     {
         const auto layout = computeEditorLayout(width, width * 2 / 3);
         SCOPED_TRACE(width);
-        const auto& quality = layout.qualitySwitch;
-        EXPECT_FALSE(quality.intersects(layout.vuMeter));
-        for (const auto& dial : layout.effectDials)
-            EXPECT_FALSE(quality.intersects(dial));
-        for (const auto& fader : layout.gainFaders)
-            EXPECT_FALSE(quality.intersects(fader));
-        for (const auto& toggle : layout.toggleButtons)
-            EXPECT_FALSE(quality.intersects(toggle));
-        EXPECT_TRUE(layout.background.contains(quality.toFloat()));
+        std::vector<R> others{ layout.vuMeter };
+        others.insert(others.end(), layout.effectDials.begin(), layout.effectDials.end());
+        others.insert(others.end(), layout.gainFaders.begin(), layout.gainFaders.end());
+        others.insert(others.end(), layout.toggleButtons.begin(), layout.toggleButtons.end());
+
+        for (const auto& added : { layout.qualitySwitch, layout.mixDial })
+        {
+            for (const auto& other : others)
+                EXPECT_FALSE(added.intersects(other))
+                    << added.toString() << " " << other.toString();
+            EXPECT_TRUE(layout.background.contains(added.toFloat())) << added.toString();
+        }
+        EXPECT_FALSE(layout.qualitySwitch.intersects(layout.mixDial));
     }
 }
 

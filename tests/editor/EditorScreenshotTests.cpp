@@ -27,14 +27,16 @@ Settings defaultsSilent()
 
 Settings settingsLoud()
 {
-    // Every sample reaches the clipper above 0.97, so the level is exact despite the noise.
+    // Every sample reaches the clipper above 0.97, and Mix blends it with the loud input itself,
+    // so the level is exact despite the noise.
     return { { { ids::input, 12.0f },
                { ids::output, 6.0f },
                { ids::age, 12.0f },
                { ids::hissVolume, -10.0f },
                { ids::dustVolume, 20.0f },
                { ids::movement, 7.5f },
-               { ids::mono, 1.0f } },
+               { ids::mono, 1.0f },
+               { ids::mix, 60.0f } },
              2.0f };
 }
 
@@ -76,6 +78,7 @@ Rendered render(const Settings& settings)
         result.regions[dials[i]] = editor->getEffectDials()[i]->getBounds();
     result.regions["Input"] = editor->getGainFaders()[0]->getBounds();
     result.regions["Output"] = editor->getGainFaders()[1]->getBounds();
+    result.regions["Mix"] = editor->getMixDials()[0]->getBounds();
     const char* toggles[] = { "Track", "Mono", "Clip" };
     for (int i = 0; i < 3; ++i)
         result.regions[toggles[i]] = editor->getToggleButtons()[i]->getBounds();

@@ -128,19 +128,27 @@ TEST(EditorWindow, ControlsAreBuiltFromTheParameterListsAndFollowTheirValues)
     TessalyoxbloomAudioProcessor processor;
     setPlain(processor, ids::age, 12.0f);
     setPlain(processor, ids::mono, 1.0f);
+    setPlain(processor, ids::mix, 35.0f);
     auto editor = openEditor(processor);
 
     ASSERT_EQ(editor->getGainFaders().size(), 2);
     ASSERT_EQ(editor->getEffectDials().size(), 4);
+    ASSERT_EQ(editor->getMixDials().size(), 1);
     ASSERT_EQ(editor->getToggleButtons().size(), 3);
     EXPECT_EQ(editor->getGainFaders()[0]->getName(), "Input");
     EXPECT_EQ(editor->getEffectDials()[3]->getName(), "Movement");
     EXPECT_EQ(editor->getEffectDials()[0]->getValue(), 12.0);
     EXPECT_TRUE(editor->getToggleButtons()[1]->getButton().getToggleState());
+    auto& mix = *editor->getMixDials()[0];
+    EXPECT_EQ(mix.getName(), "Mix");
+    EXPECT_EQ(mix.getValue(), 35.0);
+    EXPECT_EQ(mix.getRange(), juce::Range<double>(0.0, 100.0));
 
     // Moving a control moves its parameter.
     editor->getEffectDials()[1]->setValue(-7.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(plain(processor, ids::hissVolume), -7.5f);
+    mix.setValue(80.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(plain(processor, ids::mix), 80.0f);
 }
 
 // Quality is a switch of two choices captioned with the one it stands at: it follows the
@@ -244,6 +252,11 @@ TEST(EditorWindow, HoverShowsTheDescriptionOfTheControlUnderThePointer)
     screen.moveTo(mono.getButton());
     EXPECT_EQ(screen.description(),
               "Sums the signal to mono in case you REALLY want that old-school recording vibe.");
+
+    const auto& mix = *editor.getMixDials()[0];
+    screen.moveTo(mix, { mix.getWidth() / 2, mix.getHeight() / 3 });
+    EXPECT_TRUE(screen.description().startsWith("Blends the track as it came in"))
+        << screen.description();
 }
 
 TEST(EditorWindow, TheMeterFollowsThePublishedLevel)

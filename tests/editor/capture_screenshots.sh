@@ -12,4 +12,4 @@ rm -f "$out"/*.png
 run() { "$xvfb_run" "$host" "$@"; }
 run screenshot "$bundle" "$out/defaults-silent.png"
 run screenshot "$bundle" "$out/settings-loud.png" 2.0 \
-    Input=12 Output=6 Age=12 "Hiss Volume=-10" "Dust Volume=20" Movement=7.5 Mono=On
+    Input=12 Output=6 Age=12 "Hiss Volume=-10" "Dust Volume=20" Movement=7.5 Mono=On Mix=60
