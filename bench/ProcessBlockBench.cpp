@@ -54,8 +54,8 @@ juce::AudioBuffer<float> randomInput(int numSamples)
     return input;
 }
 
-// Arguments: sample rate, prepared block size, delivered block size, Movement, and the quality
-// (0 Standard, 1 High).
+// Arguments: sample rate, prepared block size, delivered block size, Movement, the quality
+// (0 Standard, 1 High) and Mix.
 struct BenchCase
 {
     explicit BenchCase(const benchmark::State& state)
@@ -67,6 +67,7 @@ struct BenchCase
         setPlain(processor, ids::movement, static_cast<float>(state.range(3)));
         if (state.range(4) != 0)
             setPlain(processor, ids::quality, 1.0f);
+        setPlain(processor, ids::mix, static_cast<float>(state.range(5)));
         processor.setRateAndBufferSizeDetails(rate, prepared);
         processor.prepareToPlay(rate, prepared);
     }
@@ -151,12 +152,16 @@ void arguments(benchmark::internal::Benchmark* b)
         for (int64_t block : { 64, 512, 2048 })
             for (int64_t movement : { 0, 10 })
                 for (int64_t quality : { 0, 1 })
-                    b->Args({ rate, block, block, movement, quality });
+                    b->Args({ rate, block, block, movement, quality, 100 });
 
     // Prepared for 2048 but delivered 64 at a time: Standard's generator still fills 2048 per
     // block; High's makes what is delivered.
     for (int64_t quality : { 0, 1 })
-        b->Args({ 48000, 2048, 64, 0, quality });
+        b->Args({ 48000, 2048, 64, 0, quality, 100 });
+
+    // Mix below 100 keeps and blends the input; at 100 it costs nothing.
+    for (int64_t quality : { 0, 1 })
+        b->Args({ 48000, 512, 512, 0, quality, 50 });
 }
 
 // The two cases the engine's speed is judged on, with Movement off and on.
@@ -164,18 +169,18 @@ void comparedCases(benchmark::internal::Benchmark* b)
 {
     for (int64_t movement : { 0, 10 })
     {
-        b->Args({ 48000, 512, 512, movement, 0 });
-        b->Args({ 48000, 2048, 64, movement, 0 });
+        b->Args({ 48000, 512, 512, movement, 0, 100 });
+        b->Args({ 48000, 2048, 64, movement, 0, 100 });
     }
 }
 } // namespace
 
 BENCHMARK(processBlock)
     ->Apply(arguments)
-    ->ArgNames({ "rate", "prepared", "block", "movement", "high" });
+    ->ArgNames({ "rate", "prepared", "block", "movement", "high", "mix" });
 BENCHMARK(engineOverReference)
     ->Apply(comparedCases)
-    ->ArgNames({ "rate", "prepared", "block", "movement", "high" })
+    ->ArgNames({ "rate", "prepared", "block", "movement", "high", "mix" })
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

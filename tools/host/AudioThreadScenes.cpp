@@ -82,6 +82,7 @@ struct Scene
     const char* quality = "Standard";
     bool switchQuality = false; // between Standard and High, on the message thread
     bool bypassed = false;
+    const char* mix = "100"; // below, the input is kept and blended under the chain
 };
 
 // Runs every scene on one audio thread, as a host keeps its audio threads, while the message
@@ -130,6 +131,7 @@ private:
             [&]
             {
                 setByName("Quality", scene.quality);
+                setByName("Mix", scene.mix);
                 if (auto* bypass = instance.getBypassParameter())
                     bypass->setValueNotifyingHost(scene.bypassed ? 1.0f : 0.0f);
                 accepted = prepare(scene);
@@ -353,6 +355,10 @@ int runAudioThreadScenes(const juce::File& bundle, const juce::File& preset)
           "High" },
         { "quality switched back and forth", 48000.0, 512, 512, 2, 200, false, false, false, false,
           "Standard", true },
+        { "Mix at 50", 48000.0, 512, 512, 2, 200, false, false, false, false, "Standard", false,
+          false, "50" },
+        { "High, Mix at 50", 48000.0, 512, 512, 2, 200, false, false, false, false, "High", false,
+          false, "50" },
     };
 
     SceneRunner runner(*instance, preset, checker);
