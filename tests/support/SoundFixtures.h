@@ -42,7 +42,7 @@ inline void PrintTo(const SoundCase& c, std::ostream* os)
 
 constexpr double soundCaseSeconds = 2.0;
 
-// About twenty-five cases that between them reach every control in both qualities, both rates the
+// Thirty cases that between them reach every control in both qualities, both rates the
 // crackle timing depends on, the lowest rates hosts offer, the mono layout and the block shapes
 // hosts use.
 inline const std::vector<SoundCase>& soundCases()
@@ -111,6 +111,15 @@ inline const std::vector<SoundCase>& soundCases()
         highChange->changeAtSeconds = 1.0;
         everyChange.push_back({ "safeClipID", 0.0f });
         highChange->changes = everyChange;
+
+        // Mix, pinned since 1.5.0: the drive and the noise bed blended half under the input, in
+        // each quality (High's input delayed by its latency), and Mix moved mid-stream.
+        add("mix_half", { { "mixID", 50.0f }, { "driveID", 15.0f }, { "dustVolumeID", 12.0f } });
+        add("high_mix_half",
+            { high, { "mixID", 50.0f }, { "driveID", 15.0f }, { "inputID", 6.0f } });
+        auto* mixChange = add("mix_change_mid_stream", { { "mixID", 20.0f } });
+        mixChange->changeAtSeconds = 1.0;
+        mixChange->changes = { { "mixID", 90.0f }, { "outputID", -4.0f } };
         return table;
     }();
     return cases;

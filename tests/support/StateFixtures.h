@@ -47,6 +47,8 @@ inline const std::vector<StateCase>& stateCases()
           800 },
         // Saved by 1.5.0, the first version with Quality.
         { "high_quality.state", { { "qualityID", 1.0f }, { "driveID", 18.0f } } },
+        // Saved by 1.5.0, the first version with Mix.
+        { "mix.state", { { "mixID", 40.0f }, { "driveID", 12.0f } } },
     };
     return cases;
 }
