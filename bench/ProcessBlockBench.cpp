@@ -1,7 +1,7 @@
 // Cost of processBlock per stereo sample frame, and the real-time factor it allows, across
 // sample rates, block sizes and settings. Counters: ns_per_frame and realtime_x.
 // engineOverReference runs the engine and the plain sample-by-sample version it replaced
-// (bench/reference) in alternating batches on the same input; counters: speedup (the engine's
+// (tests/reference) in alternating batches on the same input; counters: speedup (the engine's
 // throughput over the plain one's) and instances_per_core for each (seconds of audio per CPU
 // second, so how many instances one core runs in real time).
 #include "processor/PluginProcessor.h"

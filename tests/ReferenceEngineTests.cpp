@@ -1,4 +1,4 @@
-// The engine against the plain sample-by-sample version it replaced (bench/reference): over rates,
+// The engine against the plain sample-by-sample version it replaced (tests/reference): over rates,
 // block shapes, channel counts, settings that change between blocks and inputs that saturate or
 // are not finite, every output sample, the whole noise buffer and the meter must match bit for bit.
 #include "processor/Chain.h"

@@ -2,7 +2,7 @@
 // drive, mono, clipper, the Mix with the input as it came, output gain, output level. It owns every
 // stage and buffer, prepares them, and takes its settings as one snapshot per block. The noise
 // generator and drive stage are parameters: the engine runs its own (Chain.h), the plain reference
-// engine the ones it was first written with (bench/reference/), so both follow this one order of
+// engine the ones it was first written with (tests/reference/), so both follow this one order of
 // steps.
 #pragma once
 

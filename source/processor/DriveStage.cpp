@@ -5,15 +5,10 @@
 
 namespace oxbloom
 {
-namespace
-{
-// 2 / 3.14: the saturator's scaling, kept as the sound was tuned with it (not 2 / pi).
-constexpr double saturatorScale = 0.6369426751592356;
-} // namespace
 
 float DriveStage::resonanceFor(float age)
 {
-    return age * 0.9f / maxAge + 0.05f;
+    return age * 0.9f / drive::maxAge + 0.05f;
 }
 
 void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
@@ -39,7 +34,7 @@ void DriveStage::setAge(float newAge)
 void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int count,
                                const Amounts& amounts)
 {
-    BandPassQuad filters(cutoffForRate(cutoffHz, sampleRate), resonance, sampleRate);
+    BandPassQuad filters(cutoffForRate(drive::cutoffHz, sampleRate), resonance, sampleRate);
     filters.load(s1.data() + first, s2.data() + first);
 
     float* samples[channelsPerGroup];
@@ -62,9 +57,9 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
             const float x = samples[lane][i];
             const float saturated = std::atan(band[lane] * driveGain);
             // Evaluated left to right in double, then rounded once.
-            samples[lane][i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
-                                                      * compensationGain * mix
-                                                  + static_cast<double>(x - band[lane]) * dry);
+            samples[lane][i] = static_cast<float>(
+                static_cast<double>(saturated) * drive::saturatorScale * compensationGain * mix
+                + static_cast<double>(x - band[lane]) * dry);
         }
     }
 
@@ -77,9 +72,9 @@ void DriveStage::driveChannels(juce::AudioBuffer<float>& buffer, int first, int 
 void DriveStage::process(juce::AudioBuffer<float>& buffer)
 {
     Amounts amounts;
-    amounts.mix = age / maxAge;
+    amounts.mix = age / drive::maxAge;
     amounts.dry = 1.0f - amounts.mix;
-    const float compensationDb = -(age * 6.0f / maxAge);
+    const float compensationDb = -(age * 6.0f / drive::maxAge);
     amounts.compensationGain = juce::Decibels::decibelsToGain(compensationDb);
     amounts.driveGain = juce::Decibels::decibelsToGain(age);
     const int numChannels = buffer.getNumChannels();

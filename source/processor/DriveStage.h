@@ -5,6 +5,8 @@
 // going straight on to the saturator and the crossfade.
 #pragma once
 
+#include "processor/DriveRecipe.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -14,9 +16,6 @@ namespace oxbloom
 class DriveStage
 {
 public:
-    static constexpr float maxAge = 30.0f;
-    static constexpr float cutoffHz = 600.0f;
-
     // Band-pass resonance for an Age value; rises from 0.05 to 0.95 over the range.
     static float resonanceFor(float age);
 

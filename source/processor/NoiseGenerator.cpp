@@ -2,29 +2,14 @@
 
 #include "processor/FilterCutoff.h"
 
-#include <cstring>
 #include <limits>
 
 namespace oxbloom
 {
 namespace
 {
-constexpr float dustPreCutoffHz = 1000.0f;
-constexpr float dustEnvelopeCutoffHz = 60.0f;
-constexpr float dustOutputCutoffHz = 100.0f;
-constexpr float hissCutoffHz = 7000.0f;
-
 // The LFO's phase advances at the rate it was designed for, whatever the host's rate.
 constexpr float lfoReferenceRate = 48000.0f;
-
-// Rise per cycle of the crackle ramp, spread over 3 ms of samples (bit pattern 0x3D23D710).
-const float crackleCycleRise = []
-{
-    const juce::uint32 bits = 0x3D23D710u;
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}();
 
 // juce::Random::nextFloat(), inline: the same 48-bit congruential step and the same scaling.
 float nextFloat(juce::int64& seed)
@@ -52,10 +37,10 @@ float advance(float& phase, float increment)
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
 {
     const auto rate = spec.sampleRate;
-    const auto preCutoff = cutoffForRate(dustPreCutoffHz, rate);
-    const auto hissCutoff = cutoffForRate(hissCutoffHz, rate);
-    const auto envelopeCutoff = cutoffForRate(dustEnvelopeCutoffHz, rate);
-    const auto dustCutoff = cutoffForRate(dustOutputCutoffHz, rate);
+    const auto preCutoff = cutoffForRate(noise::dustPreCutoffHz, rate);
+    const auto hissCutoff = cutoffForRate(noise::hissCutoffHz, rate);
+    const auto envelopeCutoff = cutoffForRate(noise::dustEnvelopeCutoffHz, rate);
+    const auto dustCutoff = cutoffForRate(noise::dustOutputCutoffHz, rate);
     whiteFilters = { { preCutoff, preCutoff, hissCutoff, hissCutoff }, rate };
     dustFilters = { { envelopeCutoff, envelopeCutoff, dustCutoff, dustCutoff }, rate };
     channelFilters.assign(spec.numChannels, {});
@@ -120,7 +105,7 @@ bool NoiseGenerator::stepBlock(int numChannels, int numSamples, const NoiseSetti
     lfoFrequency = noiseRandom.nextFloat() * settings.movement;
     const bool lfoRunning = lfoFrequency > 0.0f;
     const float cycleIncrement =
-        crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
+        noise::crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
 
     // Two instances, so that Standard's loop carries no test for the sway it never needs.
     if (swayAlways)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "processor/LinkwitzRileyQuad.h"
+#include "processor/NoiseRecipe.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,22 +18,6 @@
 
 namespace oxbloom
 {
-// Shapes and times the crackle: rises from 0 by `increment` per step; a cycle ends at `target`.
-struct CrackleRamp
-{
-    float value = 0.0f;
-    float target = 0.0f;
-    float increment = 0.0f;
-};
-
-struct NoiseSettings
-{
-    float hissVolumeDb = 0.0f;
-    float dustVolumeDb = 0.0f;
-    float movement = 0.0f;
-    double sampleRate = 0.0; // the processor's current rate, which times the crackle cycles
-};
-
 // The bed taken apart, for a caller that applies the volumes itself, sample by sample: per
 // channel the hiss, the sway it is multiplied by while the LFO runs (hiss plus the LFO's sine),
 // and the crackle, none of them scaled by its volume.

@@ -13,8 +13,6 @@ namespace oxbloom
 {
 namespace
 {
-// 2 / 3.14, the saturator's scaling in Standard too.
-constexpr double saturation = 0.6369426751592356;
 constexpr float clipLevel = 0.97f;
 // The saturator's largest output, with room for the arctangent's rounding.
 constexpr float saturatorCeiling = 1.5708f;
@@ -46,19 +44,19 @@ OversampledDrive::Amounts OversampledDrive::amountsFor(float age)
 {
     Amounts amounts;
     amounts.resonance = DriveStage::resonanceFor(age);
-    const float mix = age / DriveStage::maxAge;
+    const float mix = age / drive::maxAge;
     amounts.dry = 1.0f - mix;
     amounts.drive = juce::Decibels::decibelsToGain(age);
-    const float compensation = juce::Decibels::decibelsToGain(-(age * 6.0f / DriveStage::maxAge));
-    amounts.wet = static_cast<float>(saturation * compensation * mix);
+    const float compensation = juce::Decibels::decibelsToGain(-(age * 6.0f / drive::maxAge));
+    amounts.wet = static_cast<float>(drive::saturatorScale * compensation * mix);
     return amounts;
 }
 
 void OversampledDrive::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    warpedCutoff = static_cast<float>(std::tan(
-        3.141592653589793238 * cutoffForRate(DriveStage::cutoffHz, sampleRate) / sampleRate));
+    warpedCutoff = static_cast<float>(
+        std::tan(3.141592653589793238 * cutoffForRate(drive::cutoffHz, sampleRate) / sampleRate));
 
     const auto numChannels = static_cast<int>(spec.numChannels);
     oversampler.prepare(Oversampler::stagesForRate(sampleRate), subBlock, 2 * numChannels,

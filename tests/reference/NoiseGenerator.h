@@ -6,26 +6,12 @@
 // white-noise source seeded with 0, so the output is the same on every run.
 #pragma once
 
+#include "processor/NoiseRecipe.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace oxbloom::reference
 {
-// Shapes and times the crackle: rises from 0 by `increment` per step; a cycle ends at `target`.
-struct CrackleRamp
-{
-    float value = 0.0f;
-    float target = 0.0f;
-    float increment = 0.0f;
-};
-
-struct NoiseSettings
-{
-    float hissVolumeDb = 0.0f;
-    float dustVolumeDb = 0.0f;
-    float movement = 0.0f;
-    double sampleRate = 0.0; // the processor's current rate, which times the crackle cycles
-};
-
 class NoiseGenerator
 {
 public:

@@ -4,6 +4,8 @@
 // arctangent saturator and crossfaded against the signal with that band taken out.
 #pragma once
 
+#include "processor/DriveRecipe.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace oxbloom::reference
@@ -11,9 +13,6 @@ namespace oxbloom::reference
 class DriveStage
 {
 public:
-    static constexpr float maxAge = 30.0f;
-    static constexpr float cutoffHz = 600.0f;
-
     // Band-pass resonance for an Age value; rises from 0.05 to 0.95 over the range.
     static float resonanceFor(float age);
 

@@ -9,20 +9,6 @@ namespace
 {
 using FilterType = juce::dsp::LinkwitzRileyFilterType;
 
-constexpr float dustPreCutoffHz = 1000.0f;
-constexpr float dustEnvelopeCutoffHz = 60.0f;
-constexpr float dustOutputCutoffHz = 100.0f;
-constexpr float hissCutoffHz = 7000.0f;
-
-// Rise per cycle of the crackle ramp, spread over 3 ms of samples (bit pattern 0x3D23D710).
-const float crackleCycleRise = []
-{
-    const juce::uint32 bits = 0x3D23D710u;
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}();
-
 float lfoSine(float phase)
 {
     return std::sin(phase);
@@ -40,10 +26,10 @@ NoiseGenerator::NoiseGenerator()
 void NoiseGenerator::prepare(const juce::dsp::ProcessSpec& spec)
 {
     const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, float> filters[] = {
-        { &dustPreFilter, dustPreCutoffHz },
-        { &dustEnvelopeFilter, dustEnvelopeCutoffHz },
-        { &dustOutputFilter, dustOutputCutoffHz },
-        { &hissFilter, hissCutoffHz },
+        { &dustPreFilter, noise::dustPreCutoffHz },
+        { &dustEnvelopeFilter, noise::dustEnvelopeCutoffHz },
+        { &dustOutputFilter, noise::dustOutputCutoffHz },
+        { &hissFilter, noise::hissCutoffHz },
     };
     for (auto [filter, cutoff] : filters)
     {
@@ -72,14 +58,15 @@ double NoiseGenerator::dustGainFor(float dustVolumeDb)
 
 void NoiseGenerator::generate(juce::AudioBuffer<float>& noise, const NoiseSettings& settings)
 {
-    dustEnvelopeFilter.setCutoffFrequency(cutoffForRate(dustEnvelopeCutoffHz, settings.sampleRate));
+    dustEnvelopeFilter.setCutoffFrequency(
+        cutoffForRate(noise::dustEnvelopeCutoffHz, settings.sampleRate));
 
     const double hissGain = hissGainFor(settings.hissVolumeDb);
     const double dustGain = dustGainFor(settings.dustVolumeDb);
     vinylLFO.setFrequency(noiseRandom.nextFloat() * settings.movement);
     const bool lfoRunning = vinylLFO.getFrequency() > 0.0f;
     const float cycleIncrement =
-        crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
+        noise::crackleCycleRise / static_cast<float>(static_cast<int>(0.003 * settings.sampleRate));
 
     for (int channel = 0; channel < noise.getNumChannels(); ++channel)
     {

@@ -4,22 +4,17 @@
 
 namespace oxbloom::reference
 {
-namespace
-{
-// 2 / 3.14: the saturator's scaling, kept as the sound was tuned with it (not 2 / pi).
-constexpr double saturatorScale = 0.6369426751592356;
-} // namespace
 
 float DriveStage::resonanceFor(float age)
 {
-    return age * 0.9f / maxAge + 0.05f;
+    return age * 0.9f / drive::maxAge + 0.05f;
 }
 
 void DriveStage::prepare(const juce::dsp::ProcessSpec& spec)
 {
     driveFilter.prepare(spec);
     driveFilter.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
-    driveFilter.setCutoffFrequency(cutoffForRate(cutoffHz, spec.sampleRate));
+    driveFilter.setCutoffFrequency(cutoffForRate(drive::cutoffHz, spec.sampleRate));
 }
 
 void DriveStage::setAge(float newAge)
@@ -34,9 +29,9 @@ void DriveStage::setAge(float newAge)
 
 void DriveStage::process(juce::AudioBuffer<float>& buffer)
 {
-    const float mix = age / maxAge;
+    const float mix = age / drive::maxAge;
     const float dry = 1.0f - mix;
-    const float compensationDb = -(age * 6.0f / maxAge);
+    const float compensationDb = -(age * 6.0f / drive::maxAge);
     const float compensationGain = juce::Decibels::decibelsToGain(compensationDb);
     const float driveGain = juce::Decibels::decibelsToGain(age);
 
@@ -50,7 +45,7 @@ void DriveStage::process(juce::AudioBuffer<float>& buffer)
             const float band = driveFilter.processSample(channel, x);
             const float saturated = std::atan(band * driveGain);
             // Evaluated left to right in double, then rounded once.
-            samples[i] = static_cast<float>(static_cast<double>(saturated) * saturatorScale
+            samples[i] = static_cast<float>(static_cast<double>(saturated) * drive::saturatorScale
                                                 * compensationGain * mix
                                             + static_cast<double>(x - band) * dry);
         }
