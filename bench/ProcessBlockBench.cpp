@@ -6,6 +6,7 @@
 // second, so how many instances one core runs in real time).
 #include "processor/PluginProcessor.h"
 #include "reference/Chain.h"
+#include "support/ProcessorFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -13,28 +14,19 @@
 #include <ctime>
 
 using namespace oxbloom;
+using oxbloom::test::plain;
+using oxbloom::test::setPlain;
 
 namespace
 {
-void setPlain(TessalyoxbloomAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto* p = processor.getValueTreeState().getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
-
-float plainValue(TessalyoxbloomAudioProcessor& processor, const char* id)
-{
-    return processor.getValueTreeState().getRawParameterValue(id)->load();
-}
-
 // The settings the processor hands its chain, for the plain version to run with.
 ChainSettings settingsOf(TessalyoxbloomAudioProcessor& processor)
 {
-    return { plainValue(processor, ids::input),         plainValue(processor, ids::output),
-             plainValue(processor, ids::age),           plainValue(processor, ids::hissVolume),
-             plainValue(processor, ids::dustVolume),    plainValue(processor, ids::movement),
-             plainValue(processor, ids::track) != 0.0f, plainValue(processor, ids::mono) != 0.0f,
-             plainValue(processor, ids::clip) != 0.0f };
+    return { plain(processor, ids::input),         plain(processor, ids::output),
+             plain(processor, ids::age),           plain(processor, ids::hissVolume),
+             plain(processor, ids::dustVolume),    plain(processor, ids::movement),
+             plain(processor, ids::track) != 0.0f, plain(processor, ids::mono) != 0.0f,
+             plain(processor, ids::clip) != 0.0f,  plain(processor, ids::mix) };
 }
 
 double threadCpuSeconds()
