@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 
 #include "Notes.h"
+#include "QuietStandardError.h"
 #include "ReaderMessages.h"
 #include "RenderError.h"
 
@@ -71,43 +72,6 @@ private:
     static sf_count_t tell(void* user) { return of(user).getPosition(); }
 
     juce::FileInputStream stream;
-};
-
-// libsndfile's MP3 decoder writes notes of its own to `stderr` while it opens or reads a damaged
-// file ("Note: Trying to resync..."). They are dropped: the renderer says what matters in its own
-// one line. glibc lets a program point `stderr` elsewhere; the descriptor stays as it is, so a
-// crash report or a sanitizer's still reaches the terminal. (The Windows build reads no MP3.)
-class QuietStandardError
-{
-public:
-#if JUCE_WINDOWS
-    // Nothing to silence; user-provided, so that a scope holding one is not an unused variable.
-    QuietStandardError() {}
-    ~QuietStandardError() {}
-#else
-    QuietStandardError()
-    {
-        static std::FILE* const nowhere = std::fopen("/dev/null", "w");
-        if (nowhere != nullptr)
-        {
-            std::fflush(stderr);
-            saved = stderr;
-            stderr = nowhere;
-        }
-    }
-
-    ~QuietStandardError()
-    {
-        if (saved == nullptr)
-            return;
-        std::fflush(stderr);
-        stderr = saved;
-    }
-
-private:
-    std::FILE* saved = nullptr;
-#endif
-    JUCE_DECLARE_NON_COPYABLE(QuietStandardError)
 };
 
 // Whether a file libsndfile refuses was meant as MPEG audio: named so, or opening with an ID3
