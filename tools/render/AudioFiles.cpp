@@ -4,11 +4,11 @@
 #include "QuietStandardError.h"
 #include "ReaderMessages.h"
 #include "RenderError.h"
+#include "SndfileStream.h"
 
 #include <sndfile.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -28,51 +28,6 @@ struct SndfileCloser
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
-
-// libsndfile reads the file through JUCE's stream, so that any file name opens on every system
-// (on Windows, sf_open takes names in the ANSI code page, which cannot hold most of them).
-class SndfileStream
-{
-public:
-    explicit SndfileStream(const juce::File& file)
-        : stream(file)
-    {
-    }
-
-    bool openedOk() const { return stream.openedOk(); }
-
-    SNDFILE* open(SF_INFO& info)
-    {
-        static SF_VIRTUAL_IO io{ &length, &seek, &read, &write, &tell };
-        return sf_open_virtual(&io, SFM_READ, &info, this);
-    }
-
-private:
-    static juce::FileInputStream& of(void* user)
-    {
-        return static_cast<SndfileStream*>(user)->stream;
-    }
-    static sf_count_t length(void* user) { return of(user).getTotalLength(); }
-    static sf_count_t seek(sf_count_t offset, int whence, void* user)
-    {
-        auto& stream = of(user);
-        const auto base = whence == SEEK_CUR   ? stream.getPosition()
-                          : whence == SEEK_END ? stream.getTotalLength()
-                                               : 0;
-        if (base + offset < 0 || !stream.setPosition(base + offset))
-            return -1;
-        return stream.getPosition();
-    }
-    static sf_count_t read(void* destination, sf_count_t count, void* user)
-    {
-        const auto wanted = static_cast<int>(juce::jmin<sf_count_t>(count, 1 << 30));
-        return juce::jmax(0, of(user).read(destination, wanted));
-    }
-    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t tell(void* user) { return of(user).getPosition(); }
-
-    juce::FileInputStream stream;
-};
 
 // Whether a file libsndfile refuses was meant as MPEG audio: named so, or opening with an ID3
 // tag, which only MP3 files carry.
