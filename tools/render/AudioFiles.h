@@ -7,6 +7,7 @@
 #pragma once
 
 #include "NonFiniteSamples.h"
+#include "OutputFormats.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -51,23 +52,4 @@ std::unique_ptr<SignalSource> bufferSource(juce::AudioBuffer<float> buffer, doub
 
 // Reads a whole input into memory, NaN and infinite samples as silence; throws RenderError.
 juce::AudioBuffer<float> readAll(const juce::File& file, double& sampleRate);
-
-// The output formats, chosen by the file name's extension.
-class OutputFormats
-{
-public:
-    OutputFormats();
-
-    // The format that writes files with this name's extension; throws RenderError for others.
-    juce::AudioFormat& formatFor(const juce::File& file);
-
-    // A writer on `stream` at the source's rate and channel count. The bit depth is the source's
-    // when the format can store it, else the deepest the format offers.
-    std::unique_ptr<juce::AudioFormatWriter>
-    createWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream,
-                 double sampleRate, int numChannels, int sourceBitsPerSample);
-
-private:
-    juce::AudioFormatManager formats;
-};
 } // namespace oxbloom::render
