@@ -1,6 +1,7 @@
 // The built VST3 bundle as a host sees it, through JUCE's VST3 hosting and the module's own
 // factory: identity, class IDs, parameters, layouts, processing and saved state.
 #include "PluginHost.h"
+#include "Vst3Module.h"
 
 #include <gtest/gtest.h>
 

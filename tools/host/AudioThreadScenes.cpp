@@ -1,7 +1,10 @@
+// The scenes of the audio-thread command, each run through the loaded plug-in while the checker
+// counts what its process calls do.
 #include "AudioThreadScenes.h"
 
 #include "PluginHost.h"
 #include "PluginState.h"
+#include "Vst3Module.h"
 
 #if JUCE_WINDOWS
 #include "ImportTableWatch.h"

@@ -1,47 +1,15 @@
-// A small headless VST3 host: reads a bundle's factory, loads the plug-in through JUCE's VST3
-// hosting, and drives it the way a DAW does. Used by the tests and by the oxbloom-host tool.
+// A small headless VST3 host: loads a bundle's plug-in through JUCE's VST3 hosting, drives it
+// the way a DAW does, and reports what a scan sees. Used by the tests and by the oxbloom-host
+// tool. The module's own factory, read without JUCE's hosting, is in Vst3Module.h.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 namespace oxbloom::host
 {
-struct ClassInfo
-{
-    std::array<juce::uint32, 4> classIdWords{};
-    std::array<juce::uint8, 16> classIdBytes{}; // as the module stores them (laid out per platform)
-    juce::int32 cardinality = 0;
-    juce::String category;
-    juce::String name;
-    juce::uint32 classFlags = 0;
-    juce::String subCategories;
-    juce::String vendor;
-    juce::String version;
-    juce::String sdkVersion;
-};
-
-struct FactoryInfo
-{
-    juce::String vendor;
-    juce::String url;
-    juce::String email;
-    juce::int32 flags = 0;
-    std::vector<ClassInfo> classes;
-    bool factoryIsShared = false; // two calls of GetPluginFactory gave the same object
-};
-
-// The module inside a bundle for this machine (Contents/x86_64-linux/NAME.so,
-// Contents/aarch64-linux/NAME.so or Contents/x86_64-win/NAME.vst3), or the path itself.
-juce::File moduleBinaryOf(const juce::File& bundle);
-
-// Reads the factory and class information straight from the module's VST3 entry points.
-// Returns false and sets error when the module cannot be opened or has no factory.
-bool readFactory(const juce::File& bundle, FactoryInfo& info, juce::String& error);
-
 // Must exist for the lifetime of any plug-in it creates; the message thread is the caller's.
 class Host
 {
