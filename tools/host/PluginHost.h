@@ -1,6 +1,6 @@
-// A small headless VST3 host: loads a bundle's plug-in through JUCE's VST3 hosting, drives it
-// the way a DAW does, and reports what a scan sees. Used by the tests and by the oxbloom-host
-// tool. The module's own factory, read without JUCE's hosting, is in Vst3Module.h.
+// A small headless VST3 host: loads a bundle's plug-in through JUCE's VST3 hosting and drives
+// it the way a DAW does. Used by the tests and by the oxbloom-host tool. The module's own factory,
+// read without JUCE's hosting, is in Vst3Module.h.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,7 +52,4 @@ juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor,
 
 // The numeric VST3 parameter ID that JUCE's wrapper derives from a parameter ID string.
 juce::uint32 vst3ParameterIdFor(const juce::String& parameterID);
-
-// A readable report of what a host sees in the bundle: identity, class IDs, parameters, layouts.
-juce::String scanReport(Host& host, const juce::File& bundle, bool& ok);
 } // namespace oxbloom::host

@@ -3,6 +3,7 @@
 #include "EditorScreenshot.h"
 #include "PluginHost.h"
 #include "PluginState.h"
+#include "ScanReport.h"
 #include "ToolArguments.h"
 
 #include <iostream>
