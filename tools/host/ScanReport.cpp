@@ -17,7 +17,8 @@ juce::String hexWord(juce::uint32 word)
 }
 } // namespace
 
-juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
+juce::String scanReport(Host& host, const juce::File& bundle, double sampleRate, int blockSize,
+                        bool& ok)
 {
     juce::String report;
     juce::String error;
@@ -53,7 +54,7 @@ juce::String scanReport(Host& host, const juce::File& bundle, bool& ok)
            << ", version " << description.version << ", category " << description.category
            << (description.isInstrument ? ", instrument" : ", effect") << "\n";
 
-    auto instance = host.load(bundle, 48000.0, 512, error);
+    auto instance = host.load(bundle, sampleRate, blockSize, error);
     if (instance == nullptr)
         return report + "error: " + error + "\n";
 

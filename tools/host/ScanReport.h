@@ -5,6 +5,9 @@
 
 namespace oxbloom::host
 {
-// A readable report of what a host sees in the bundle: identity, class IDs, parameters, layouts.
-juce::String scanReport(Host& host, const juce::File& bundle, bool& ok);
+// Identity, class IDs, parameters, layouts, programs and editor of the plug-in in the bundle,
+// loaded at the given rate and block size. Ends with an error line, and leaves ok false, where
+// the bundle fails a step.
+juce::String scanReport(Host& host, const juce::File& bundle, double sampleRate, int blockSize,
+                        bool& ok);
 } // namespace oxbloom::host

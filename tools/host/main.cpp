@@ -29,15 +29,51 @@ constexpr auto usage = R"(usage:
                                             LV2 presets' folder
 )";
 
-std::unique_ptr<juce::AudioPluginInstance> loadOrReport(Host& host, const juce::File& bundle,
-                                                        double rate, int blockSize)
+// A file named on the command line, relative to the working directory.
+juce::File fromWorkingDirectory(const juce::String& path)
 {
-    juce::String error;
-    auto instance = host.load(bundle, rate, blockSize, error);
-    if (instance == nullptr)
-        std::cerr << "error: " << error << "\n";
-    return instance;
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
+
+// The arguments from `first` on (a command's NAME=VALUE settings).
+juce::StringArray argumentsFrom(const juce::StringArray& args, int first)
+{
+    juce::StringArray rest;
+    for (int i = first; i < args.size(); ++i)
+        rest.add(args[i]);
+    return rest;
+}
+
+// What every command starts from: the bundle named on the command line, and the host that loads
+// it at the one rate and block size the tool uses.
+struct Opening
+{
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit Opening(const juce::String& bundlePath)
+        : bundle(fromWorkingDirectory(bundlePath))
+    {
+    }
+
+    // Runs `command` on a freshly loaded instance and returns its exit code; when the plug-in
+    // does not load, prints why and returns 1.
+    template <typename Command>
+    int withInstance(Command&& command)
+    {
+        juce::String error;
+        auto instance = host.load(bundle, sampleRate, blockSize, error);
+        if (instance == nullptr)
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
+        return command(*instance);
+    }
+
+    const juce::File bundle;
+    Host host; // outlives every instance it loads
+};
 
 void printParameters(juce::AudioProcessor& processor)
 {
@@ -46,21 +82,18 @@ void printParameters(juce::AudioProcessor& processor)
                   << "\n";
 }
 
-int scan(Host& host, const juce::File& bundle)
+int scan(Opening& opening)
 {
     bool ok = false;
-    std::cout << scanReport(host, bundle, ok);
+    std::cout << scanReport(opening.host, opening.bundle, Opening::sampleRate, Opening::blockSize,
+                            ok);
     return ok ? 0 : 1;
 }
 
-int process(Host& host, const juce::File& bundle, int blocks)
+int process(juce::AudioProcessor& instance, int blocks)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    auto instance = loadOrReport(host, bundle, rate, blockSize);
-    if (instance == nullptr)
-        return 1;
-
+    constexpr double rate = Opening::sampleRate;
+    constexpr int blockSize = Opening::blockSize;
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
     double phase = 0.0;
@@ -73,7 +106,7 @@ int process(Host& host, const juce::File& bundle, int blocks)
                     0.25f
                         * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * phase)));
 
-        instance->processBlock(buffer, midi);
+        instance.processBlock(buffer, midi);
         std::cout << "block " << b << ": peak L " << buffer.getMagnitude(0, 0, blockSize)
                   << ", peak R " << buffer.getMagnitude(1, 0, blockSize) << "\n";
     }
@@ -97,58 +130,45 @@ bool applySettings(juce::AudioProcessor& instance, const juce::StringArray& sett
     }
 }
 
-int save(Host& host, const juce::File& bundle, const juce::File& file,
-         const juce::StringArray& settings)
+int save(juce::AudioProcessor& instance, const juce::File& file, const juce::StringArray& settings)
 {
-    auto instance = loadOrReport(host, bundle, 48000.0, 512);
-    if (instance == nullptr)
-        return 1;
-
-    if (!applySettings(*instance, settings))
+    if (!applySettings(instance, settings))
         return 1;
 
     juce::MemoryBlock state;
-    instance->getStateInformation(state);
+    instance.getStateInformation(state);
     if (!file.replaceWithData(state.getData(), state.getSize()))
     {
         std::cerr << "error: cannot write " << file.getFullPathName() << "\n";
         return 1;
     }
-    printParameters(*instance);
+    printParameters(instance);
     return 0;
 }
 
-int load(Host& host, const juce::File& bundle, const juce::File& file)
+int load(juce::AudioPluginInstance& instance, const juce::File& file)
 {
-    auto instance = loadOrReport(host, bundle, 48000.0, 512);
-    if (instance == nullptr)
-        return 1;
-
     try
     {
-        loadState(*instance, file);
+        loadState(instance, file);
     }
     catch (const ToolError& error)
     {
         std::cerr << "error: " << error.what() << "\n";
         return 1;
     }
-    printParameters(*instance);
+    printParameters(instance);
     return 0;
 }
 
-int screenshot(Host& host, const juce::File& bundle, const juce::File& png, float level,
+int screenshot(juce::AudioPluginInstance& instance, const juce::File& png, float level,
                const juce::StringArray& settings)
 {
-    auto instance = loadOrReport(host, bundle, 48000.0, 512);
-    if (instance == nullptr)
-        return 1;
-
-    if (!applySettings(*instance, settings))
+    if (!applySettings(instance, settings))
         return 1;
 
     juce::String error;
-    if (!captureEditor(*instance, { png, level }, error))
+    if (!captureEditor(instance, { png, level }, error))
     {
         std::cerr << "error: " << error << "\n";
         return 1;
@@ -166,43 +186,43 @@ int run(const juce::StringArray& args)
     }
 
     const auto command = args[0];
-    const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile(args[1]);
-    Host host;
+    Opening opening(args[1]);
 
     if (command == "scan")
-        return scan(host, bundle);
+        return scan(opening);
     if (command == "process")
-        return process(host, bundle, args.size() > 2 ? juce::jmax(1, args[2].getIntValue()) : 4);
+    {
+        const int blocks = args.size() > 2 ? juce::jmax(1, args[2].getIntValue()) : 4;
+        return opening.withInstance([&](auto& instance) { return process(instance, blocks); });
+    }
     if (command == "save" && args.size() >= 3)
     {
-        juce::StringArray settings;
-        for (int i = 3; i < args.size(); ++i)
-            settings.add(args[i]);
-        return save(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]),
-                    settings);
+        const auto file = fromWorkingDirectory(args[2]);
+        const auto settings = argumentsFrom(args, 3);
+        return opening.withInstance([&](auto& instance) { return save(instance, file, settings); });
     }
     if (command == "screenshot" && args.size() >= 3)
     {
+        const auto png = fromWorkingDirectory(args[2]);
         int next = 3;
         float level = 0.0f;
         if (args.size() > 3 && !args[3].contains("="))
             level = args[next++].getFloatValue();
-        juce::StringArray settings;
-        for (int i = next; i < args.size(); ++i)
-            settings.add(args[i]);
-        return screenshot(host, bundle,
-                          juce::File::getCurrentWorkingDirectory().getChildFile(args[2]), level,
-                          settings);
+        const auto settings = argumentsFrom(args, next);
+        return opening.withInstance([&](auto& instance)
+                                    { return screenshot(instance, png, level, settings); });
     }
     if (command == "audio-thread")
     {
         const auto failed = runAudioThreadScenes(
-            bundle, args.size() > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile(args[2])
-                                    : juce::File());
+            opening.bundle, args.size() > 2 ? fromWorkingDirectory(args[2]) : juce::File());
         return failed == 0 ? 0 : 1;
     }
     if (command == "load" && args.size() >= 3)
-        return load(host, bundle, juce::File::getCurrentWorkingDirectory().getChildFile(args[2]));
+    {
+        const auto file = fromWorkingDirectory(args[2]);
+        return opening.withInstance([&](auto& instance) { return load(instance, file); });
+    }
 
     std::cerr << usage;
     return 2;
