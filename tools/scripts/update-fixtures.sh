@@ -13,14 +13,14 @@ oxbloom_ensure_packages "${OXBLOOM_BUILD_PACKAGES[@]}" "${OXBLOOM_TEST_PACKAGES[
 oxbloom_build_environment "$root"
 cd "$root"
 cmake --workflow --preset fixtures
-build-tests/tests/oxbloom_write_fixtures build-tests/tools/render/oxbloom-render
+build-tests/tests/fixtures/oxbloom_write_fixtures build-tests/tools/render/oxbloom-render
 
 "$root/tools/scripts/build-arm64.sh"
 cmake --workflow --preset arm64-fixtures
-qemu-aarch64 -L / build-arm64/tests/oxbloom_write_fixtures --sound-only
+qemu-aarch64 -L / build-arm64/tests/fixtures/oxbloom_write_fixtures --sound-only
 
 "$root/tools/scripts/build-windows.sh"
 oxbloom_use_windows_deps
 cmake --workflow --preset windows-fixtures
-cmake/wine-run.sh build-windows/tests/oxbloom_write_fixtures.exe --sound-only
+cmake/wine-run.sh build-windows/tests/fixtures/oxbloom_write_fixtures.exe --sound-only
 git status --short -- tests/fixtures

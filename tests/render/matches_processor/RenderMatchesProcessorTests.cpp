@@ -1,6 +1,6 @@
 // oxbloom-render against the processor itself: a file rendered through the built VST3 holds the
 // same samples as the same signal run through the plug-in's code in this process.
-#include "RenderTestSupport.h"
+#include "render/RenderTestSupport.h"
 #include "support/EngineFixture.h"
 
 using namespace oxbloom;
