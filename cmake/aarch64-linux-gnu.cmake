@@ -1,7 +1,8 @@
-# Cross-builds Oxbloom for 64-bit ARM Linux (aarch64) on an x86-64 Debian machine, with Debian's
-# cross compiler and the :arm64 multiarch libraries (tools/scripts/build-arm64.sh installs both):
-#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-# The aarch64 programs the build and the tests run go through qemu's user-mode emulator.
+# 64-bit ARM Linux (aarch64) on an x86-64 Debian machine, with Debian's cross compiler and the
+# :arm64 multiarch libraries (tools/scripts/build-arm64.sh installs both), for the `arm64` preset.
+# The aarch64 programs the build and the tests run go through qemu's user-mode emulator. The
+# preset names JUCE_DIR: Debian's JUCE is the build machine's, whose CMake support and juceaide
+# run there.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -17,7 +18,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
 
 # pkg-config answers with the :arm64 packages' flags.
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for aarch64")
-
-# Debian's JUCE is the same source for every architecture; its CMake support and juceaide (which
-# writes BinaryData and the plug-in headers) run on the build machine, so they are the host's.
-set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "Debian's JUCE CMake support")

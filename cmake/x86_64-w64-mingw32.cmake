@@ -1,7 +1,9 @@
 # Windows x64 with Debian's MinGW-w64 (posix threads), for Oxbloom and for the static libraries it
 # links (tools/windows-libraries), which are installed into OXBLOOM_WINDOWS_DEPS: the `windows`
 # and `windows-libraries` presets. The Windows programs the project's build and tests run go
-# through Wine (cmake/wine-run.sh), in a Wine prefix of the build tree's own.
+# through Wine (cmake/wine-run.sh), in a Wine prefix of the build tree's own. The `windows`
+# preset names JUCE_DIR: Debian's JUCE is the build machine's, whose CMake support and juceaide
+# run there.
 set(CMAKE_SYSTEM_NAME Windows)
 # AMD64, as CMake names the processor on Windows itself. Some libraries' builds know the same
 # processor only as x86_64 (libpng leaves out its SSE2 filters for any other name); the library
@@ -59,7 +61,3 @@ endforeach()
 
 # Programs the build and the tests run: Wine, with the build tree's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
-
-# Debian's JUCE is the same source for every target; its CMake support and juceaide (which writes
-# BinaryData, the plug-in headers and the version resource) run on the build machine.
-set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "Debian's JUCE CMake support")
