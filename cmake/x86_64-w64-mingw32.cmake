@@ -5,12 +5,8 @@
 # preset names JUCE_DIR: Debian's JUCE is the build machine's, whose CMake support and juceaide
 # run there.
 set(CMAKE_SYSTEM_NAME Windows)
-# AMD64, as CMake names the processor on Windows itself. Some libraries' builds know the same
-# processor only as x86_64 (libpng leaves out its SSE2 filters for any other name); the library
-# build asks for that name through OXBLOOM_PROCESSOR_NAME.
-if(OXBLOOM_PROCESSOR_NAME)
-    set(CMAKE_SYSTEM_PROCESSOR ${OXBLOOM_PROCESSOR_NAME})
-else()
+# AMD64, as CMake names the processor on Windows itself, unless the configure names another.
+if(NOT CMAKE_SYSTEM_PROCESSOR)
     set(CMAKE_SYSTEM_PROCESSOR AMD64)
 endif()
 
@@ -29,7 +25,7 @@ set(CMAKE_CXX_COMPILER_AR ${OXBLOOM_MINGW_TRIPLE}-gcc-ar-posix)
 set(OXBLOOM_WINDOWS_DEPS "$ENV{OXBLOOM_WINDOWS_DEPS}" CACHE PATH
     "Prefix of the static MinGW-w64 libraries (tools/scripts/build-windows-deps.sh)")
 # CMake reads this file again for each of its compiler checks, which see only the variables named here.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OXBLOOM_WINDOWS_DEPS OXBLOOM_PROCESSOR_NAME)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OXBLOOM_WINDOWS_DEPS)
 if(NOT OXBLOOM_WINDOWS_DEPS)
     message(FATAL_ERROR "OXBLOOM_WINDOWS_DEPS must name the prefix of the static Windows "
                         "libraries; tools/scripts/build-windows.sh sets it")
