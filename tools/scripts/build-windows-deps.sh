@@ -3,8 +3,8 @@
 # for, and how it is built) into OXBLOOM_WINDOWS_DEPS, by default
 # ~/.cache/tessaly-oxbloom/mingw64.
 # PREFIX/.complete records the key of a finished build: the library build's files, the toolchain
-# and the versions of Debian's source packages. A run whose key matches does nothing; any other
-# run rebuilds the prefix anew.
+# and what the Windows trees add to it, and the versions of Debian's source packages. A run whose
+# key matches does nothing; any other run rebuilds the prefix anew.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tools/scripts/packages.sh"
@@ -21,8 +21,8 @@ sources="$(sed -n 's/^library(\([^ ]*\) \([^ )]*\).*/\1 \2/p' "$libraries/CMakeL
 
 key="$({
     find "$libraries" -type f | sort | xargs cat
-    cat "$root/cmake/x86_64-w64-mingw32.cmake" "$root/cmake/static-pkg-config.sh" \
-        "$root/tests/windows/pe_check.sh"
+    cat "$root/cmake/x86_64-w64-mingw32.cmake" "$root/cmake/WindowsBuild.cmake" \
+        "$root/cmake/static-pkg-config.sh" "$root/tests/windows/pe_check.sh"
     cut -d ' ' -f 2 <<<"$sources" | xargs -n 1 apt-cache showsrc --only-source | grep '^Version:'
 } | sha256sum | cut -d ' ' -f 1)"
 if [ -f "$prefix/.complete" ] && [ "$(head -n 1 "$prefix/.complete")" = "$key" ]; then
