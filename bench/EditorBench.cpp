@@ -5,10 +5,10 @@
 // film strip as a swept control and the VU meter do. Needs an X server: tools/scripts/bench.sh runs
 // it under xvfb-run.
 #include "LibspngDecoder.h"
-#include "editor/FilmStripPixelData.h"
-#include "editor/PictureDecoder.h"
-#include "editor/PlainPngReader.h"
+#include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/WholePicture.h"
 #include "processor/PluginProcessor.h"
+#include "support/LibpngReader.h"
 #include "support/MessageLoop.h"
 
 #include <BinaryData.h>
@@ -124,8 +124,8 @@ void openEditorWhileAnotherIsOpen(benchmark::State& state)
 }
 
 // Where a cold open spends its time: decoding each embedded picture on its own, with the
-// editor's decoder (libdeflate for plain PNGs), with libpng row by row, with libspng where the
-// benchmark was built with it, and with JUCE's PNG loader.
+// editor's decoder (libdeflate for plain PNGs), and for comparison with libpng row by row (the
+// tests' oracle), with libspng where the benchmark was built with it, and with JUCE's PNG loader.
 enum class Decoder
 {
     editors,
@@ -141,7 +141,7 @@ juce::Image decodeWith(Decoder decoder, const void* data, size_t size)
     case Decoder::editors:
         return oxbloom::decodePicture(data, size);
     case Decoder::libpng:
-        return readPngWithLibpng(data, size).value_or(juce::Image());
+        return test::readPngWithLibpng(data, size).value_or(juce::Image());
     case Decoder::libspng:
         return decodeWithLibspng(data, size);
     case Decoder::juces:

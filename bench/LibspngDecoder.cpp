@@ -1,6 +1,7 @@
+// libspng's reading of the embedded pictures, for the editor benchmark's comparison.
 #include "LibspngDecoder.h"
 
-#include "editor/PlainPngReader.h"
+#include "editor/pictures/WholePicture.h"
 
 #if OXBLOOM_BENCH_LIBSPNG
 #include <spng.h>

@@ -1,7 +1,8 @@
+// The backdrop painted once into its buffered image: black, the background picture and the header.
 #include "editor/Backdrop.h"
 
 #include "editor/EditorLayout.h"
-#include "editor/PictureCache.h"
+#include "editor/pictures/PictureCache.h"
 
 #include <BinaryData.h>
 

@@ -1,6 +1,7 @@
+// Painting the logo across the editor's top and the rule beneath it.
 #include "editor/Header.h"
 
-#include "editor/PictureCache.h"
+#include "editor/pictures/PictureCache.h"
 
 #include <BinaryData.h>
 

@@ -1,8 +1,10 @@
+// Building the plug-in window: its controls and their pictures, the description line and the
+// VU meter, laid out for the window's size.
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorSize.h"
-#include "editor/PictureCache.h"
+#include "editor/pictures/PictureCache.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>

@@ -3,9 +3,9 @@
 // ThreadSanitizer by the test command.
 #include "support/EngineFixture.h"
 
-#include "editor/FilmStripPixelData.h"
-#include "editor/PictureCache.h"
 #include "editor/PluginEditor.h"
+#include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/PictureCache.h"
 #include "support/MessageLoop.h"
 #include "support/PictureCompare.h"
 

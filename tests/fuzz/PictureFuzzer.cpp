@@ -1,17 +1,20 @@
 // libFuzzer target: arbitrary bytes as a PNG for the editor's libdeflate reader and its film
 // strip reader, held to libpng's reading. Whatever the libdeflate reader takes, libpng reads to
-// the same picture; every row of a strip the strip reader opens reads back, frame by frame, as
-// libpng's picture where libpng reads one; nothing crashes, hangs, reads outside the data or
-// allocates more than the data could describe. Each input is tried as it is and with every
-// chunk's CRC mended, so that mutations reach past the checksums.
+// the same picture; a header the decoder reads, libpng reads too, plain where libpng calls it
+// plain (so no damaged plain PNG reaches JUCE's loader); every row of a strip the strip reader
+// opens reads back, frame by frame, as libpng's picture where libpng reads one, or as the
+// libdeflate reader's once a frame that does not inflate on its own has the strip decoded whole;
+// nothing crashes, hangs, reads outside the data or allocates more than the data could describe.
+// Each input is tried as it is and with every chunk's CRC mended, so that mutations reach past
+// the checksums.
 //
 // OXBLOOM_WRITE_SEEDS=DIR writes small PNGs of every row filter and colour type, and small film
 // strips with their frame index, into DIR.
 #include "Artwork.h"
 #include "FuzzerStart.h"
-#include "editor/FilmStripPixelData.h"
-#include "editor/PictureDecoder.h"
-#include "editor/PlainPngReader.h"
+#include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/WholePicture.h"
+#include "support/LibpngReader.h"
 #include "support/PictureCompare.h"
 #include "support/PngWriter.h"
 
@@ -46,11 +49,20 @@ void check(const std::uint8_t* data, size_t size)
 {
     // An exact copy, so that AddressSanitizer sees any read past the end.
     const std::vector<std::uint8_t> exact(data, data + size);
+    const auto kind = oxbloom::pngKind(exact.data(), exact.size());
+    if (kind != oxbloom::PngKind::unreadable)
+    {
+        const auto header = oxbloom::test::readHeaderWithLibpng(exact.data(), exact.size());
+        if (!header.readable || header.plain != (kind == oxbloom::PngKind::plain))
+            __builtin_trap();
+    }
     const auto ours = oxbloom::readPlainPng(exact.data(), exact.size());
+    if (ours && kind != oxbloom::PngKind::plain)
+        __builtin_trap();
     const auto strip = oxbloom::openFilmStrip(exact.data(), exact.size());
     if (!ours && !strip)
         return;
-    const auto libpngs = oxbloom::readPngWithLibpng(exact.data(), exact.size());
+    const auto libpngs = oxbloom::test::readPngWithLibpng(exact.data(), exact.size());
     const bool libpngRead = libpngs && libpngs->isValid();
     if (ours && (!libpngRead || !oxbloom::test::pictureDifference(*ours, *libpngs).empty()))
         __builtin_trap();
@@ -66,7 +78,11 @@ void check(const std::uint8_t* data, size_t size)
         volatile auto last = rows.getLinePointer(rows.height - 1)[0];
         (void)last;
     }
-    if (libpngRead && !oxbloom::test::pictureDifference(*strip, *libpngs).empty())
+    // A strip whose frames did not all inflate on their own shows the whole decode instead.
+    const auto& pixels = dynamic_cast<const oxbloom::FilmStripPixelData&>(*strip->getPixelData());
+    const auto* expected =
+        pixels.isDecodedWhole() ? (ours ? &*ours : nullptr) : (libpngRead ? &*libpngs : nullptr);
+    if (expected != nullptr && !oxbloom::test::pictureDifference(*strip, *expected).empty())
         __builtin_trap();
 }
 

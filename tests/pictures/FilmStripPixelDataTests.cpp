@@ -2,9 +2,9 @@
 // strip without its frame index or with a damaged one is decoded whole, and reads across frames,
 // writes and copies see the whole picture.
 #include "Artwork.h"
-#include "editor/FilmStripFormat.h"
-#include "editor/FilmStripPixelData.h"
-#include "editor/PictureDecoder.h"
+#include "editor/pictures/FilmStripFormat.h"
+#include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/WholePicture.h"
 #include "support/PictureCompare.h"
 
 #include <BinaryData.h>
@@ -320,7 +320,8 @@ TEST(StripPicture, AStripWithoutAnIndexOrWithADamagedOneIsDecodedWhole)
                   });
     EXPECT_FALSE(openFilmStrip(tooLarge.data(), tooLarge.size()).has_value());
 
-    // A checksum that does not match: not a plain PNG any more, and libpng skips the chunk.
+    // An index whose checksum does not match: the strip is not opened, and the whole picture is
+    // read with the chunk skipped, as libpng skips it.
     auto badChecksum = png;
     const auto chunks = chunksOf(png);
     const auto& idx =

@@ -1,8 +1,8 @@
 // The editor's picture decoder against JUCE's PNG loader, and its libdeflate reader against
 // libpng's reading: the same pixels for every embedded picture and every row filter, other PNGs
-// left to the other readers, and damaged data refused without reading outside it.
-#include "editor/PictureDecoder.h"
-#include "editor/PlainPngReader.h"
+// left to JUCE's loader, and damaged data or headers refused without reading outside them.
+#include "editor/pictures/WholePicture.h"
+#include "support/LibpngReader.h"
 #include "support/PictureCompare.h"
 #include "support/PngWriter.h"
 
@@ -17,6 +17,7 @@
 
 using namespace oxbloom;
 using oxbloom::test::pictureDifference;
+using oxbloom::test::readPngWithLibpng;
 
 namespace
 {
@@ -180,8 +181,7 @@ TEST(PlainPngReader, ReadsEveryRowFilterAsLibpngDoes)
             }
 }
 
-// What is not a plain PNG goes on to libpng and JUCE's loaders, and still decodes as JUCE's
-// loader decodes it.
+// What is not a plain PNG goes on to JUCE's loader, and decodes as JUCE's loader decodes it.
 TEST(PlainPngReader, LeavesOtherPngsToTheOtherReaders)
 {
     const auto spec = [](auto change)
@@ -219,8 +219,8 @@ TEST(PlainPngReader, LeavesOtherPngsToTheOtherReaders)
 
 // The libdeflate reader takes only inflated data that is exactly the picture's rows, each with a
 // filter libpng knows, followed by zlib's trailer; libpng refuses what is short, badly filtered
-// or without a trailer, and reads data with bytes to spare, which the editor's decoder then
-// takes from libpng. An unknown ancillary chunk is skipped by both.
+// or without a trailer, and reads data with bytes to spare, which the editor's decoder refuses
+// as the libdeflate reader does. An unknown ancillary chunk is skipped by both.
 TEST(PlainPngReader, TakesOnlyInflatedDataThatIsExactlyThePicture)
 {
     const auto whole = rowsWithFilters({ 0, 2, 4 });
@@ -263,10 +263,97 @@ TEST(PlainPngReader, TakesOnlyInflatedDataThatIsExactlyThePicture)
         }
 
         const auto decoded = decodePicture(c.png.data(), c.png.size());
-        EXPECT_EQ(decoded.isValid(), c.libpngReads);
-        if (c.libpngReads)
+        EXPECT_EQ(decoded.isValid(), c.plainReaderTakes);
+        if (c.plainReaderTakes)
         {
             EXPECT_EQ(pictureDifference(decoded, *libpngs), "");
         }
+    }
+}
+
+namespace
+{
+// The offset of the first chunk of that type (its length field), or the data's size.
+size_t chunkOffset(const std::vector<juce::uint8>& png, const char* type)
+{
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4)))
+            return at;
+        const auto length = (size_t{ png[at] } << 24) | (size_t{ png[at + 1] } << 16)
+                            | (size_t{ png[at + 2] } << 8) | png[at + 3];
+        at += length + 12;
+    }
+    return png.size();
+}
+
+// The header chunk (IHDR, 13 bytes) written anew with one byte of its data changed.
+std::vector<juce::uint8> withHeaderByte(std::vector<juce::uint8> png, size_t index,
+                                        juce::uint8 value)
+{
+    png[16 + index] = value;
+    const auto crc = crcOf(png, 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + static_cast<size_t>(i)] = static_cast<juce::uint8>(crc >> (24 - 8 * i));
+    return png;
+}
+} // namespace
+
+// PNGs of other kinds whose header libpng would not read: the decoder gives a null image and hands
+// none of them to JUCE's loader.
+TEST(PictureDecoder, PngWhoseHeaderCannotBeReadGivesNullImage)
+{
+    const auto written = [](int colourType, int bitDepth, bool interlaced)
+    {
+        PngSpec spec;
+        spec.width = 6;
+        spec.height = 5;
+        spec.colourType = colourType;
+        spec.bitDepth = bitDepth;
+        spec.interlaced = interlaced;
+        return writePng(spec);
+    };
+    const auto palette = written(PNG_COLOR_TYPE_PALETTE, 8, false);
+    const auto plte = chunkOffset(palette, "PLTE");
+    const auto deep = written(PNG_COLOR_TYPE_RGB, 16, false);
+    const auto interlaced = written(PNG_COLOR_TYPE_RGB_ALPHA, 8, true);
+    ASSERT_LT(plte, palette.size());
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> png;
+    };
+    std::vector<Case> cases;
+    auto badPalette = palette;
+    badPalette[plte + 8] ^= 0x01;
+    cases.push_back({ "palette with a wrong checksum", badPalette });
+    auto noPalette = palette;
+    const auto paletteLength = chunkOffset(palette, "IDAT") - plte;
+    noPalette.erase(noPalette.begin() + static_cast<std::ptrdiff_t>(plte),
+                    noPalette.begin() + static_cast<std::ptrdiff_t>(plte + paletteLength));
+    cases.push_back({ "palette picture without its palette", noPalette });
+    auto unknownCritical = deep;
+    std::vector<juce::uint8> chunk;
+    appendChunk(chunk, "OzPx", { 1, 2, 3 });
+    unknownCritical.insert(unknownCritical.begin() + 33, chunk.begin(), chunk.end());
+    cases.push_back({ "an unknown critical chunk", unknownCritical });
+    cases.push_back({ "bit depth 3", withHeaderByte(deep, 8, 3) });
+    cases.push_back({ "colour type 5", withHeaderByte(deep, 9, 5) });
+    cases.push_back({ "interlace method 2", withHeaderByte(interlaced, 12, 2) });
+    cases.push_back({ "ends after its header", { interlaced.begin(), interlaced.begin() + 33 } });
+    cases.push_back({ "end chunk before the data", [&]
+                      {
+                          std::vector<juce::uint8> png(interlaced.begin(), interlaced.begin() + 33);
+                          appendChunk(png, "IEND", {});
+                          return png;
+                      }() });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(test::readHeaderWithLibpng(c.png.data(), c.png.size()).readable);
+        EXPECT_EQ(pngKind(c.png.data(), c.png.size()), PngKind::unreadable);
+        EXPECT_TRUE(decodePicture(c.png.data(), c.png.size()).isNull());
     }
 }

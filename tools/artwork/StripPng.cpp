@@ -1,8 +1,8 @@
 // Film strips written as PNGs whose frames can be inflated one at a time (the layout is in
-// editor/FilmStripFormat.h): the editor then holds only the frames it shows.
+// editor/pictures/FilmStripFormat.h): the editor then holds only the frames it shows.
 #include "Artwork.h"
 
-#include "editor/FilmStripFormat.h"
+#include "editor/pictures/FilmStripFormat.h"
 
 #include <zlib.h>
 

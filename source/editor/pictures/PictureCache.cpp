@@ -1,7 +1,8 @@
-#include "editor/PictureCache.h"
+// The image cache's keys, and opening or decoding a picture the cache lacks.
+#include "editor/pictures/PictureCache.h"
 
-#include "editor/FilmStripPixelData.h"
-#include "editor/PictureDecoder.h"
+#include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/WholePicture.h"
 
 namespace oxbloom
 {

@@ -2,7 +2,7 @@
 // the frames it shows rather than every frame of every control.
 #pragma once
 
-#include "editor/PngParts.h"
+#include "editor/pictures/PngChunks.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,7 +13,7 @@
 
 namespace oxbloom
 {
-// The picture in a film strip PNG that carries a frame index (editor/FilmStripFormat.h): the
+// The picture in a film strip PNG that carries a frame index (FilmStripFormat.h): the
 // same size, format, properties and pixels as decodePicture gives, but each frame is inflated
 // when a paint (any Image::BitmapData) first reads its rows, and only the most recent frames are
 // kept. Nothing for a PNG without an index or with one that does not fit the picture; the caller

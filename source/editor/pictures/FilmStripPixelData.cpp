@@ -1,7 +1,10 @@
-#include "editor/FilmStripPixelData.h"
+// Opening a film strip from its frame index, inflating its frames as they are read, and the whole
+// decode it falls back on.
+#include "editor/pictures/FilmStripPixelData.h"
 
-#include "editor/FilmStripFormat.h"
-#include "editor/PictureDecoder.h"
+#include "editor/pictures/FilmStripFormat.h"
+#include "editor/pictures/PngRows.h"
+#include "editor/pictures/WholePicture.h"
 
 #include <libdeflate.h>
 
@@ -43,7 +46,7 @@ std::optional<FileLayout> readLayout(const uint8* bytes, size_t size)
         || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
         return std::nullopt;
 
-    png::ChunkWalk chunks(bytes, size, false);
+    png::ChunkWalk chunks(bytes, size, png::allButImageData);
     const auto first = chunks.next();
     const auto header = first ? png::readHeader(*first) : std::nullopt;
     if (!header)
@@ -91,7 +94,8 @@ std::optional<png::Chunk> dataChunkAt(const uint8* bytes, size_t size, uint64 at
 {
     if (at > size)
         return std::nullopt;
-    auto chunk = png::ChunkWalk(bytes, size, checkChecksum, static_cast<size_t>(at)).next();
+    const auto checked = checkChecksum ? png::everyChecksum : png::allButImageData;
+    auto chunk = png::ChunkWalk(bytes, size, checked, static_cast<size_t>(at)).next();
     if (!chunk || !chunk->is("IDAT") || chunk->length > png::libpngChunkLimit)
         return std::nullopt;
     return chunk;
@@ -135,7 +139,8 @@ std::optional<juce::Image> openFilmStrip(const void* data, size_t size)
         || !png::isZlibHeader(firstChunk->data[0], firstChunk->data[1])
         || (frames > 1 && firstChunk->length != starts[1]))
         return std::nullopt;
-    const auto end = png::ChunkWalk(bytes, size, true, last.at + 12 + lastChunk->length).next();
+    const auto end =
+        png::ChunkWalk(bytes, size, png::everyChecksum, last.at + 12 + lastChunk->length).next();
     if (!end || !end->is("IEND") || end->length != 0)
         return std::nullopt;
     const auto streamSize = last.streamBegin + lastChunk->length;

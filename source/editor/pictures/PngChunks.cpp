@@ -1,4 +1,5 @@
-#include "editor/PngParts.h"
+// Walking the chunks of a PNG and checking each one against its checksum.
+#include "editor/pictures/PngChunks.h"
 
 #include <libdeflate.h>
 
@@ -23,7 +24,10 @@ std::optional<Chunk> ChunkWalk::next()
         if (!isLetter(chunk.type[i]))
             return std::nullopt;
 
-    if ((checkImageData || !chunk.is("IDAT")) && !chunk.hasRightChecksum())
+    const bool checked = chunk.is("IDAT")     ? checksums.imageData
+                         : chunk.isCritical() ? true
+                                              : checksums.ancillary;
+    if (checked && !chunk.hasRightChecksum())
         return std::nullopt;
 
     position += size_t{ length } + 12;

@@ -1,5 +1,5 @@
 // How a film strip PNG lets a reader inflate one frame without the frames above it. The
-// artwork tool writes it; the editor reads it (FilmStripPixelData.h).
+// artwork tool writes it (FilmStripWriter.h); the editor reads it (FilmStripPixelData.h).
 //
 // - The zlib stream restarts at every frame boundary: a full flush after each frame's last row,
 //   and each frame's first row filtered without the row above (filter None or Sub).

@@ -1,6 +1,7 @@
-// Fetching the embedded pictures through JUCE's image cache, where every editor of a process
-// finds them. Nothing is decoded before an editor asks: a film strip with a frame index is
-// opened at once and inflates a frame when it is drawn; other pictures are decoded whole.
+// The editor's way to its embedded pictures, through JUCE's image cache, where every editor of a
+// process finds them. Nothing is decoded before an editor asks: a film strip with a frame index
+// (FilmStripPixelData.h) is opened at once and inflates a frame when it is drawn; other pictures
+// are decoded whole (WholePicture.h).
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

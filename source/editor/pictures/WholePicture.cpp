@@ -1,12 +1,15 @@
-#include "editor/PlainPngReader.h"
+// Whole pictures: which way a picture goes, the plain PNG reader on libdeflate, and JUCE's
+// loaders for the rest.
+#include "editor/pictures/WholePicture.h"
 
-#include "editor/PngParts.h"
+#include "editor/pictures/PngChunks.h"
+#include "editor/pictures/PngRows.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -63,7 +66,7 @@ std::optional<std::vector<uint8>> readImageData(png::ChunkWalk& chunks)
 }
 
 // Inflates the zlib stream into exactly `size` bytes. The stream's Adler-32 is not checked:
-// every chunk's CRC already guards the compressed bytes, as the libpng reading does.
+// every chunk's CRC already guards the compressed bytes.
 bool inflateExactly(const std::vector<uint8>& zlibStream, uint8* out, size_t size)
 {
     // zlib's header: deflate, a window of at most 32 KB, a valid check, no preset dictionary;
@@ -146,13 +149,123 @@ std::optional<juce::Image> decodeInPlace(const std::vector<uint8>& compressed,
     image.getProperties()->set("originalImageHadAlpha", bpp == 4);
     return image;
 }
+
+// The header's fields as libpng checks them before it reads any further.
+struct HeaderFields
+{
+    uint32 width, height;
+    uint8 bitDepth, colourType, compression, filter, interlace;
+
+    bool isValid() const
+    {
+        const auto depthIs = [this](std::initializer_list<int> depths)
+        { return std::find(depths.begin(), depths.end(), bitDepth) != depths.end(); };
+        const bool depthFits = colourType == 0   ? depthIs({ 1, 2, 4, 8, 16 })
+                               : colourType == 3 ? depthIs({ 1, 2, 4, 8 })
+                               : colourType == 2 || colourType == 4 || colourType == 6
+                                   ? depthIs({ 8, 16 })
+                                   : false;
+        return depthFits && width > 0 && width <= png::libpngMaxSide && height > 0
+               && height <= png::libpngMaxSide && compression == 0 && filter == 0 && interlace <= 1;
+    }
+
+    // 8-bit RGB without a transparent colour, or RGBA, not interlaced, within the plain limits:
+    // readPlainPng reads such a picture, or it is damaged.
+    bool isPlain(bool transparentColour) const
+    {
+        const auto pixels = uint64{ width } * height;
+        return bitDepth == 8 && interlace == 0
+               && (colourType == 6 || (colourType == 2 && !transparentColour))
+               && width <= png::plainMaxWidth && pixels <= png::plainMaxPixels;
+    }
+};
+
+// JUCE's loader takes anything whose bytes 1 to 3 read "PNG" for a PNG.
+bool looksLikePng(const void* data, size_t size)
+{
+    return size >= 4 && std::memcmp(static_cast<const char*>(data) + 1, "PNG", 3) == 0;
+}
 } // namespace
+
+PngKind pngKind(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8*>(data);
+    if (size < sizeof(png::pngSignature)
+        || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
+        return PngKind::unreadable;
+
+    png::ChunkWalk chunks(bytes, size, png::criticalButImageData);
+    const auto first = chunks.next();
+    if (!first || !first->is("IHDR") || first->length != 13)
+        return PngKind::unreadable;
+    const auto* d = first->data;
+    const HeaderFields header{
+        png::bigEndian(d), png::bigEndian(d + 4), d[8], d[9], d[10], d[11], d[12]
+    };
+    if (!header.isValid())
+        return PngKind::unreadable;
+
+    // Up to the first image data chunk, every chunk whole and within libpng's limit, each critical
+    // one with the right checksum; no critical chunk but one palette of a size the picture allows
+    // (a palette picture needs it); a transparent colour noted as libpng notes it, and an
+    // ancillary chunk with a wrong checksum skipped, as libpng skips it.
+    bool palette = false, transparentColour = false;
+    while (const auto chunk = chunks.next())
+    {
+        if (chunk->length > png::libpngChunkLimit)
+            return PngKind::unreadable;
+        if (chunk->is("IDAT"))
+        {
+            if (header.colourType == 3 && !palette)
+                return PngKind::unreadable;
+            return header.isPlain(transparentColour) ? PngKind::plain : PngKind::other;
+        }
+        if (chunk->is("PLTE"))
+        {
+            const auto entries = chunk->length / 3;
+            const auto most = header.colourType == 3 ? 1u << header.bitDepth : 256u;
+            if (palette || (header.colourType & 2) == 0 || chunk->length % 3 != 0 || entries == 0
+                || entries > most)
+                return PngKind::unreadable;
+            palette = true;
+        }
+        else if (chunk->isCritical())
+        {
+            return PngKind::unreadable;
+        }
+        else if (chunk->is("tRNS") && header.colourType == 2 && !transparentColour
+                 && chunk->hasRightChecksum())
+        {
+            if (chunk->length != 6)
+                return PngKind::unreadable;
+            transparentColour = true;
+        }
+    }
+    return PngKind::unreadable;
+}
 
 juce::Image newPicture(bool hasAlpha, int width, int height)
 {
     auto image = allocatePicture(hasAlpha, width, height);
     image.getProperties()->set("originalImageHadAlpha", hasAlpha);
     return image;
+}
+
+juce::Image decodePicture(const void* data, size_t size)
+{
+    if (!looksLikePng(data, size))
+        return juce::ImageFileFormat::loadFrom(data, size);
+
+    switch (pngKind(data, size))
+    {
+    case PngKind::plain:
+        return readPlainPng(data, size).value_or(juce::Image());
+    case PngKind::other:
+        return juce::ImageFileFormat::loadFrom(data, size);
+    case PngKind::unreadable:
+        break;
+    }
+    return {};
 }
 
 std::optional<juce::Image> readPlainPng(const void* data, size_t size)
@@ -162,7 +275,7 @@ std::optional<juce::Image> readPlainPng(const void* data, size_t size)
         || std::memcmp(bytes, png::pngSignature, sizeof(png::pngSignature)) != 0)
         return std::nullopt;
 
-    png::ChunkWalk chunks(bytes, size);
+    png::ChunkWalk chunks(bytes, size, png::criticalOnly);
     const auto first = chunks.next();
     const auto header = first ? png::readHeader(*first) : std::nullopt;
     if (!header)
