@@ -10,9 +10,9 @@
 //
 // OXBLOOM_WRITE_SEEDS=DIR writes small PNGs of every row filter and colour type, and small film
 // strips with their frame index, into DIR.
-#include "Artwork.h"
 #include "FuzzerStart.h"
 #include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/FilmStripWriter.h"
 #include "editor/pictures/WholePicture.h"
 #include "support/LibpngReader.h"
 #include "support/PictureCompare.h"
@@ -120,7 +120,7 @@ void writeSeeds(const juce::File& folder)
                     strip.setPixelAt(x, y,
                                      juce::Colour(static_cast<juce::uint32>(random.nextInt())));
             juce::MemoryOutputStream png;
-            if (oxbloom::artwork::writeFilmStripPng(strip, frames, png))
+            if (oxbloom::writeFilmStripPng(strip, frames, png))
                 folder
                     .getChildFile("strip-" + juce::String(alpha ? "rgba" : "rgb") + "-"
                                   + juce::String(width) + "x" + juce::String(frames) + ".png")

@@ -1,9 +1,9 @@
 // Film strips read frame by frame: every frame of every embedded strip is the whole decode's, a
 // strip without its frame index or with a damaged one is decoded whole, and reads across frames,
 // writes and copies see the whole picture.
-#include "Artwork.h"
 #include "editor/pictures/FilmStripFormat.h"
 #include "editor/pictures/FilmStripPixelData.h"
+#include "editor/pictures/FilmStripWriter.h"
 #include "editor/pictures/WholePicture.h"
 #include "support/PictureCompare.h"
 
@@ -129,7 +129,7 @@ Bytes smallStrip(int frames, bool alpha = true)
                              juce::Colour(static_cast<juce::uint32>(random.nextInt()))
                                  .withAlpha(static_cast<juce::uint8>(alpha ? (x * 37 + y) : 255)));
     juce::MemoryOutputStream out;
-    EXPECT_TRUE(artwork::writeFilmStripPng(image, frames, out));
+    EXPECT_TRUE(writeFilmStripPng(image, frames, out));
     const auto* begin = static_cast<const juce::uint8*>(out.getData());
     return { begin, begin + out.getDataSize() };
 }

@@ -72,10 +72,6 @@ juce::Image renderLogo(const Fonts& fonts);
 // The application icon, `size` pixels square, drawn from the knob strip.
 juce::Image renderAppIcon(const juce::Image& knobStrip, int size);
 
-// Writes a strip of `frameCount` frames as a PNG whose frames a reader can inflate one at a
-// time (editor/pictures/FilmStripFormat.h). False if the strip's height is not a whole number of
-// frames or the stream fails.
-bool writeFilmStripPng(const juce::Image& strip, int frameCount, juce::OutputStream& out);
 constexpr int appIconSizes[] = { 48, 128, 256 };
 
 // Every picture on one page, for reviewing the look.

@@ -5,6 +5,7 @@
 //
 // The lettering uses the DejaVu font files (Serif Bold, Sans Bold) found in --fonts.
 #include "Artwork.h"
+#include "editor/pictures/FilmStripWriter.h"
 
 #include <tuple>
 
@@ -28,7 +29,7 @@ bool writePng(const juce::Image& image, const juce::File& file, int frames = 1)
 {
     juce::MemoryOutputStream bytes;
 
-    const bool written = frames > 1 ? artwork::writeFilmStripPng(image, frames, bytes)
+    const bool written = frames > 1 ? writeFilmStripPng(image, frames, bytes)
                                     : juce::PNGImageFormat().writeImageToStream(image, bytes);
     if (!written)
         return false;

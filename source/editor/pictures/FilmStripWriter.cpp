@@ -1,6 +1,6 @@
 // Film strips written as PNGs whose frames can be inflated one at a time (the layout is in
-// editor/pictures/FilmStripFormat.h): the editor then holds only the frames it shows.
-#include "Artwork.h"
+// FilmStripFormat.h): the editor then holds only the frames it shows.
+#include "editor/pictures/FilmStripWriter.h"
 
 #include "editor/pictures/FilmStripFormat.h"
 
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace oxbloom::artwork
+namespace oxbloom
 {
 namespace
 {
@@ -204,4 +204,4 @@ bool writeFilmStripPng(const juce::Image& strip, int frameCount, juce::OutputStr
             return false;
     return writeChunk(out, "IEND", {});
 }
-} // namespace oxbloom::artwork
+} // namespace oxbloom
