@@ -26,7 +26,8 @@ using juce::uint64;
 using juce::uint8;
 
 // The concatenated image data of a well-formed plain PNG: one run of IDAT chunks between the
-// header and the end chunk, no transparency chunk and no critical chunk besides those.
+// header and the end chunk, no transparency chunk and no critical chunk besides those. The walk
+// leaves the ancillary chunks' checksums unread: a damaged one is skipped, as libpng skips it.
 std::optional<std::vector<uint8>> readImageData(png::ChunkWalk& chunks)
 {
     // At most the whole file, reserved once: growing it would fault fresh memory in repeatedly.
