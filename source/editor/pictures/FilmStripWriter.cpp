@@ -25,8 +25,10 @@ void appendBigEndian(Bytes& out, juce::uint32 value)
 bool writeChunk(juce::OutputStream& out, const char* type, const Bytes& data)
 {
     Bytes chunk;
+    chunk.reserve(data.size() + 12);
     appendBigEndian(chunk, static_cast<juce::uint32>(data.size()));
-    chunk.insert(chunk.end(), type, type + 4);
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(static_cast<juce::uint8>(type[i]));
     chunk.insert(chunk.end(), data.begin(), data.end());
     const auto crc = crc32(0, chunk.data() + 4, static_cast<uInt>(data.size() + 4));
     appendBigEndian(chunk, static_cast<juce::uint32>(crc));
