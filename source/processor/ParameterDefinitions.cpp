@@ -16,12 +16,14 @@ ParameterDefinitions::ParameterDefinitions()
         20.0f,
         0.0f,
         "Controls the gain of the signal coming into the plugin. Positive values will increase "
-        "distortion if the Track button is on."
+        "distortion if the Track button is on.",
+        "dB"
     };
     const FloatParameterDefinition output{
         ids::output, "Output",
         -20.0f,      20.0f,
-        0.0f,        "Controls the volume of the signal coming out of the plugin (master volume)."
+        0.0f,        "Controls the volume of the signal coming out of the plugin (master volume).",
+        "dB"
     };
     const FloatParameterDefinition age{
         ids::age,
@@ -39,7 +41,8 @@ ParameterDefinitions::ParameterDefinitions()
         30.0f,
         0.0f,
         "Controls the volume of synthesized noise modeling the hiss of tape and vintage audio "
-        "equipment."
+        "equipment.",
+        "dB"
     };
     const FloatParameterDefinition dustVolume{
         ids::dustVolume,
@@ -47,7 +50,8 @@ ParameterDefinitions::ParameterDefinitions()
         -30.0f,
         30.0f,
         0.0f,
-        "Controls the volume of synthesized crackle to model vinyl dust and dirty potentiometers."
+        "Controls the volume of synthesized crackle to model vinyl dust and dirty potentiometers.",
+        "dB"
     };
     const FloatParameterDefinition movement{
         ids::movement, "Movement",

@@ -9,7 +9,8 @@
 
 namespace oxbloom
 {
-// A continuous parameter: a linear range on a 0.01 grid, shown with two decimals and no unit.
+// A continuous parameter: a linear range on a 0.01 grid, shown to hosts with two decimals and no
+// unit. The unit is the editor's: screen readers read the value with it.
 struct FloatParameterDefinition
 {
     juce::String paramID;
@@ -18,6 +19,7 @@ struct FloatParameterDefinition
     float max = 1.0f;
     float defaultValue = 0.0f;
     juce::String description; // shown while the pointer is over the control
+    juce::String unit;        // empty for a plain number
 };
 
 // An on/off switch.
