@@ -1,6 +1,51 @@
 namespace tessaly_gui
 {
 
+namespace
+{
+// The meter for screen readers: a level they read when asked (it sends no change events, as it
+// changes 50 times a second), in decibels to one decimal.
+class MeterAccessibility : public juce::AccessibilityHandler
+{
+public:
+    MeterAccessibility(juce::Component& meter, juce::Slider& level)
+        : juce::AccessibilityHandler(meter, juce::AccessibilityRole::progressBar,
+                                     juce::AccessibilityActions{},
+                                     { std::make_unique<Level>(level) })
+    {
+    }
+
+private:
+    class Level : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit Level(juce::Slider& levelToRead)
+            : level(levelToRead)
+        {
+        }
+
+        bool isReadOnly() const override { return true; }
+        double getCurrentValue() const override { return level.getValue(); }
+        void setValue(double) override {}
+
+        juce::String getCurrentValueAsString() const override
+        {
+            return juce::String(level.getValue(), 1) + " dB";
+        }
+
+        void setValueAsString(const juce::String&) override {}
+
+        AccessibleValueRange getRange() const override
+        {
+            return { { level.getMinimum(), level.getMaximum() }, level.getInterval() };
+        }
+
+    private:
+        juce::Slider& level;
+    };
+};
+} // namespace
+
 VUMeter::VUMeter()
 {
     // A display only: clicks reach neither the meter nor its slider.
@@ -20,6 +65,8 @@ VUMeter::VUMeter()
     meterSlider.setColour(juce::Slider::rotarySliderFillColourId, transparent);
     meterSlider.setColour(juce::Slider::thumbColourId, transparent);
 
+    // The slider only holds the level: screen readers see the meter instead.
+    meterSlider.setAccessible(false);
     addAndMakeVisible(meterSlider);
 }
 
@@ -71,6 +118,11 @@ void VUMeter::paint(juce::Graphics& g)
 void VUMeter::resized()
 {
     meterSlider.setBounds(0, 0, getWidth(), getHeight());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> VUMeter::createAccessibilityHandler()
+{
+    return std::make_unique<MeterAccessibility>(*this, meterSlider);
 }
 
 } // namespace tessaly_gui

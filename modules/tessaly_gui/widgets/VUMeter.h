@@ -1,5 +1,6 @@
 // An analogue level meter of three layered pictures: a lit backing, the printed scale and a
-// 129-frame needle strip, driven by a hidden slider that holds the level in decibels.
+// 129-frame needle strip, driven by a hidden slider that holds the level in decibels. Screen
+// readers see the meter alone, as a read-only level in decibels.
 #pragma once
 
 namespace tessaly_gui
@@ -24,6 +25,8 @@ public:
     void resized() override;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     static constexpr int needleFrames = 129;
 
     FilmStrip needleStrip;
