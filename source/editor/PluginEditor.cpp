@@ -33,6 +33,16 @@ void placeSlider(juce::Component& widget, const std::array<juce::Rectangle<int>,
     if (index < numSlots)
         placeSlider(widget, slots[index], textBoxWidth);
 }
+
+// A control's title and help for screen readers; the help is also what hovering shows. JUCE's
+// own widgets read their help from the tooltip, which shows nowhere without a tooltip window.
+void describe(juce::Component& control, const juce::String& title, const juce::String& help)
+{
+    control.setTitle(title);
+    control.setHelpText(help);
+    if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*>(&control))
+        tooltipClient->setTooltip(help);
+}
 } // namespace
 
 TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
@@ -60,6 +70,7 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
         cachedPicture({ BinaryData::vu_meter_png, BinaryData::vu_meter_pngSize }),
         cachedPicture({ BinaryData::scale_vumeter_png, BinaryData::scale_vumeter_pngSize }),
         cachedPicture({ BinaryData::VU_meter_back_png, BinaryData::VU_meter_back_pngSize }));
+    describe(vuMeter, "VU Meter", "Shows the level of the plugin's output, in decibels.");
     addAndMakeVisible(vuMeter);
 
     startTimer(meterRefreshMilliseconds);
@@ -67,6 +78,14 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     addAndMakeVisible(descriptionLabel);
     descriptionLabel.setJustificationType(juce::Justification::centred);
     descriptionLabel.setColour(juce::Label::textColourId, juce::Colour(0x80f5f5f5));
+
+    // The editor keeps Tab to its controls. Focused itself, it stands for "no control", which
+    // is where a click on the window's background leaves focus.
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus(true);
+    focusOrder = layoutOrder();
+    for (auto* control : focusOrder)
+        control->setWantsKeyboardFocus(true);
 
     const auto storedSize = audioProcessor.getStoredEditorSize();
     setEditorSize(storedSize.x, storedSize.y, *this, aspectRatio, sizeFactor);
@@ -93,14 +112,22 @@ void TessalyoxbloomAudioProcessorEditor::addSliders(
         const auto& definition = definitions.getReference(i);
         auto fader = std::make_unique<tessaly_gui::ImageFader>();
 
-        Control control{ group, i };
+        Control control{ group, i, definition.paramID };
         if (tree.getParameter(definition.paramID) != nullptr)
+        {
             control.sliderAttachment =
                 std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
                     tree, definition.paramID, *fader);
+            // The parameter's own text, then its unit: what screen readers read.
+            if (definition.unit.isNotEmpty())
+                fader->textFromValueFunction = [text = fader->textFromValueFunction,
+                                                unit = " " + definition.unit](double value)
+                { return text(value) + unit; };
+        }
 
         fader->setImage(filmStrip);
         fader->setName(definition.name);
+        describe(*fader, definition.name, definition.description);
         fader->setSliderStyle(group == Group::gainFader ? juce::Slider::LinearVertical
                                                         : juce::Slider::RotaryVerticalDrag);
         // The fader itself, not its text box: moving onto the text box counts as leaving.
@@ -109,7 +136,6 @@ void TessalyoxbloomAudioProcessorEditor::addSliders(
 
         control.pointerTarget = fader.get();
         control.widget = std::move(fader);
-        control.description = definition.description;
         controls.push_back(std::move(control));
     }
 }
@@ -123,7 +149,7 @@ void TessalyoxbloomAudioProcessorEditor::addToggles(
     {
         const auto& definition = definitions.getReference(i);
         addSwitch(Group::toggle, i, definition.paramID, definition.name, definition.name,
-                  definition.description, offImage, onImage);
+                  definition.name, definition.description, offImage, onImage);
     }
 }
 
@@ -136,24 +162,30 @@ void TessalyoxbloomAudioProcessorEditor::addChoiceSwitches(
     {
         const auto& definition = definitions.getReference(i);
         if (definition.choices.size() == 2)
-            addSwitch(Group::choiceSwitch, i, definition.paramID, definition.choices[0],
-                      definition.choices[1], definition.description, offImage, onImage);
+            addSwitch(Group::choiceSwitch, i, definition.paramID, definition.name,
+                      definition.choices[0], definition.choices[1], definition.description,
+                      offImage, onImage);
     }
 }
 
 void TessalyoxbloomAudioProcessorEditor::addSwitch(
-    Group group, int index, const juce::String& paramID, const juce::String& offText,
-    const juce::String& onText, const juce::String& description, const juce::Image& offImage,
-    const juce::Image& onImage)
+    Group group, int index, const juce::String& paramID, const juce::String& name,
+    const juce::String& offText, const juce::String& onText, const juce::String& description,
+    const juce::Image& offImage, const juce::Image& onImage)
 {
     auto& tree = audioProcessor.getValueTreeState();
     auto toggle = std::make_unique<tessaly_gui::ImageButton>(offImage, onImage, offText, onText);
 
-    Control control{ group, index };
-    if (tree.getParameter(paramID) != nullptr)
+    Control control{ group, index, paramID };
+    if (auto* parameter = tree.getParameter(paramID))
+    {
         control.buttonAttachment =
             std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
                 tree, paramID, toggle->getButton());
+        // The parameter's own text of each state ("Off", "On"; "Standard", "High").
+        toggle->setStateTexts(parameter->getText(0.0f, 0), parameter->getText(1.0f, 0));
+    }
+    describe(toggle->getButton(), name, description);
 
     // The inner button with its children, caption included.
     toggle->getButton().addMouseListener(this, true);
@@ -161,8 +193,35 @@ void TessalyoxbloomAudioProcessorEditor::addSwitch(
 
     control.pointerTarget = &toggle->getButton();
     control.widget = std::move(toggle);
-    control.description = description;
     controls.push_back(std::move(control));
+}
+
+juce::Component* TessalyoxbloomAudioProcessorEditor::targetOf(const juce::String& paramID) const
+{
+    for (const auto& control : controls)
+        if (control.paramID == paramID)
+            return control.pointerTarget;
+    return nullptr;
+}
+
+// The focus order: the controls as the window shows them, left to right and top to bottom.
+// The Input fader on the left; then the middle from the top: the meter and Mix beside it, the
+// Quality switch under the meter, the four dials, the three switches; then the Output fader on
+// the right. A control added to the window joins focus and screen readers with a line here.
+std::vector<juce::Component*> TessalyoxbloomAudioProcessorEditor::layoutOrder()
+{
+    const std::vector<juce::Component*> order{
+        targetOf(ids::input),      &vuMeter,
+        targetOf(ids::mix),        targetOf(ids::quality),
+        targetOf(ids::age),        targetOf(ids::hissVolume),
+        targetOf(ids::dustVolume), targetOf(ids::movement),
+        targetOf(ids::track),      targetOf(ids::mono),
+        targetOf(ids::clip),       targetOf(ids::output),
+    };
+    std::vector<juce::Component*> present;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(present),
+                 [](const juce::Component* control) { return control != nullptr; });
+    return present;
 }
 
 template <typename Widget>
@@ -204,7 +263,8 @@ void TessalyoxbloomAudioProcessorEditor::mouseEnter(const juce::MouseEvent& even
 {
     for (const auto& control : controls)
         if (event.eventComponent == control.pointerTarget)
-            descriptionLabel.setText(control.description, juce::dontSendNotification);
+            descriptionLabel.setText(control.pointerTarget->getHelpText(),
+                                     juce::dontSendNotification);
 }
 
 void TessalyoxbloomAudioProcessorEditor::mouseExit(const juce::MouseEvent& event)
@@ -252,6 +312,35 @@ void TessalyoxbloomAudioProcessorEditor::resized()
     vuMeter.setBounds(layout.vuMeter);
 
     audioProcessor.storeEditorSize(getWidth(), getHeight());
+}
+
+bool TessalyoxbloomAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (key.getKeyCode() != juce::KeyPress::tabKey || modifiers.isCtrlDown()
+        || modifiers.isAltDown() || modifiers.isCommandDown())
+        return false;
+
+    FocusOrder order(focusOrder);
+    auto* current = getCurrentlyFocusedComponent();
+    auto* next = modifiers.isShiftDown() ? order.getPreviousComponent(current)
+                                         : order.getNextComponent(current);
+    if (next == nullptr)
+        return false;
+
+    next->grabKeyboardFocus();
+    return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser>
+TessalyoxbloomAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusOrder>(focusOrder);
+}
+
+std::unique_ptr<juce::ComponentTraverser> TessalyoxbloomAudioProcessorEditor::createFocusTraverser()
+{
+    return std::make_unique<FocusOrder>(focusOrder);
 }
 
 void TessalyoxbloomAudioProcessorEditor::timerCallback()

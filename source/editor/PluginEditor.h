@@ -1,8 +1,10 @@
 // The plug-in window: one control per parameter, built from the parameter definitions, a
-// one-line description of the control under the pointer, and a VU meter of the output.
+// one-line description of the control under the pointer, and a VU meter of the output. Every
+// control has a title and help for screen readers, and Tab visits them in one listed order.
 #pragma once
 
 #include "editor/Backdrop.h"
+#include "editor/FocusOrder.h"
 #include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +24,11 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void resized() override;
 
+    // Tab and Shift-Tab move focus through the focus order, wrapping round.
+    bool keyPressed(const juce::KeyPress& key) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     // Feeds the published output level to the meter, 50 times a second.
     void timerCallback() override;
 
@@ -34,6 +41,9 @@ public:
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
 
+    // What takes keyboard focus, in the order Tab visits it.
+    const std::vector<juce::Component*>& getFocusOrder() const { return focusOrder; }
+
 private:
     enum class Group
     {
@@ -45,17 +55,18 @@ private:
     };
 
     // One parameter's control: its widget, the attachment that binds it (empty when the tree
-    // has no such parameter), and the text shown while the pointer is over its target. The
-    // attachment is declared after the widget, so it goes first.
+    // has no such parameter), and its target: what takes the pointer and keyboard focus, and
+    // holds the title and help (the text shown while the pointer is over it). The attachment
+    // is declared after the widget, so it goes first.
     struct Control
     {
         Group group;
         int indexInGroup = 0;
+        juce::String paramID;
         std::unique_ptr<juce::Component> widget;
         juce::Component* pointerTarget = nullptr;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
-        juce::String description;
     };
 
     void addSliders(Group group, const juce::Array<FloatParameterDefinition>& definitions,
@@ -64,18 +75,23 @@ private:
                     const juce::Image& offImage, const juce::Image& onImage);
     void addChoiceSwitches(const juce::Array<ChoiceParameterDefinition>& definitions,
                            const juce::Image& offImage, const juce::Image& onImage);
-    void addSwitch(Group group, int index, const juce::String& paramID, const juce::String& offText,
-                   const juce::String& onText, const juce::String& description,
-                   const juce::Image& offImage, const juce::Image& onImage);
+    void addSwitch(Group group, int index, const juce::String& paramID, const juce::String& name,
+                   const juce::String& offText, const juce::String& onText,
+                   const juce::String& description, const juce::Image& offImage,
+                   const juce::Image& onImage);
 
     template <typename Widget>
     juce::Array<Widget*> widgetsOf(Group group) const;
+
+    juce::Component* targetOf(const juce::String& paramID) const;
+    std::vector<juce::Component*> layoutOrder();
 
     TessalyoxbloomAudioProcessor& audioProcessor;
     Backdrop backdrop;
     std::vector<Control> controls; // faders, effect dials, Mix, toggles, choices: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;
+    std::vector<juce::Component*> focusOrder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessorEditor)
 };
