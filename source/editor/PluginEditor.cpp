@@ -4,6 +4,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorSize.h"
+#include "editor/FocusOrder.h"
 #include "editor/pictures/PictureCache.h"
 #include "processor/PluginProcessor.h"
 
@@ -86,6 +87,7 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     focusOrder = layoutOrder();
     for (auto* control : focusOrder)
         control->setWantsKeyboardFocus(true);
+    addChildComponent(focusMark);
 
     const auto storedSize = audioProcessor.getStoredEditorSize();
     setEditorSize(storedSize.x, storedSize.y, *this, aspectRatio, sizeFactor);
@@ -310,6 +312,7 @@ void TessalyoxbloomAudioProcessorEditor::resized()
     }
 
     vuMeter.setBounds(layout.vuMeter);
+    focusMark.update();
 
     audioProcessor.storeEditorSize(getWidth(), getHeight());
 }
@@ -329,6 +332,7 @@ bool TessalyoxbloomAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
         return false;
 
     next->grabKeyboardFocus();
+    focusMark.showFromKeyboard();
     return true;
 }
 

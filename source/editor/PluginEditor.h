@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/Backdrop.h"
-#include "editor/FocusOrder.h"
+#include "editor/FocusMark.h"
 #include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +24,7 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void resized() override;
 
-    // Tab and Shift-Tab move focus through the focus order, wrapping round.
+    // Tab and Shift-Tab move focus through the focus order, wrapping round, and mark it.
     bool keyPressed(const juce::KeyPress& key) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
@@ -41,8 +41,9 @@ public:
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
 
-    // What takes keyboard focus, in the order Tab visits it.
+    // What takes keyboard focus, in the order Tab visits it; and the ring around it.
     const std::vector<juce::Component*>& getFocusOrder() const { return focusOrder; }
+    const FocusMark& getFocusMark() const { return focusMark; }
 
 private:
     enum class Group
@@ -92,6 +93,7 @@ private:
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;
     std::vector<juce::Component*> focusOrder;
+    FocusMark focusMark{ *this, focusOrder };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyoxbloomAudioProcessorEditor)
 };

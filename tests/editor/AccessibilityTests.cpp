@@ -159,6 +159,8 @@ TEST(EditorAccessibility, TabAndShiftTabVisitTheControlsInLayoutOrderAndWrapRoun
         auto* readerFocus = screen.handler().getChildFocus();
         ASSERT_NE(readerFocus, nullptr);
         EXPECT_EQ(readerFocus->getTitle(), title);
+        EXPECT_EQ(screen.editor->getFocusMark().getMarkedControl(),
+                  juce::Component::getCurrentlyFocusedComponent());
     };
 
     for (const auto& title : layoutOrder)
