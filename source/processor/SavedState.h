@@ -26,8 +26,10 @@ public:
     // The window-size tree as the next save will carry it (invalid after an unreadable load).
     const juce::ValueTree& getVariables() const { return variableTree; }
 
-private:
+    // The window-size tree of an instance whose editor was never opened: no size stored.
     static juce::ValueTree createVariableTree();
+
+private:
     static bool addedLater(const juce::RangedAudioParameter& parameter);
     juce::ValueTree withoutImpliedParameters(const juce::ValueTree& state) const;
     void repairParameterChildren(juce::ValueTree& tree) const;

@@ -1,0 +1,44 @@
+// The presets a user can choose: the factory presets, in their table's order, then the user's
+// preset files, sorted by name in any letter case. Listing reads the folder, so it runs off the
+// audio thread; it touches no processor, so it can run on a background thread and its value be
+// handed to the message thread.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace oxbloom
+{
+struct PresetEntry
+{
+    enum class Kind
+    {
+        factory,
+        user
+    };
+
+    juce::String name;
+    Kind kind = Kind::factory;
+    int factoryIndex = -1; // in factoryPresets, for a factory preset
+    juce::File file;       // for a user preset
+    bool readable = true;  // false for a user file that is not a readable preset of ours
+
+    bool isFactory() const { return kind == Kind::factory; }
+};
+
+using PresetList = std::vector<PresetEntry>;
+
+// The factory presets and the folder's *.vstpreset files (names from the file names), each user
+// file read and marked unreadable when it is not a preset of ours. A missing folder lists none.
+PresetList listPresets(const juce::File& userFolder);
+
+// The user presets of the folder alone, sorted.
+PresetList listUserPresets(const juce::File& userFolder);
+
+// The entry for one user file, read to see whether it is readable.
+PresetEntry userPresetEntry(const juce::File& file);
+
+// Puts the user entries in their order: by name in any letter case, then exactly.
+void sortUserPresets(PresetList& list);
+} // namespace oxbloom
