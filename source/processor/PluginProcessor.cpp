@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/presets/PresetFolder.h"
 
 namespace oxbloom
 {
@@ -59,6 +60,8 @@ TessalyoxbloomAudioProcessor::TessalyoxbloomAudioProcessor()
     , treeState(*this, nullptr, "PARAMETERS", createParameterLayout(parameterDefinitions))
     , savedState(treeState)
     , values(treeState)
+    , presets(treeState, userPresetFolder())
+    , comparison(treeState, presets)
 {
     for (const auto& id : parameterDefinitions.allIDs())
         treeState.addParameterListener(id, this);

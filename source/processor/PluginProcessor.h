@@ -5,6 +5,8 @@
 #include "processor/Engine.h"
 #include "processor/ParameterDefinitions.h"
 #include "processor/SavedState.h"
+#include "processor/presets/ABComparison.h"
+#include "processor/presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,6 +72,11 @@ public:
     juce::Point<float> getStoredEditorSize() const { return savedState.getEditorSize(); }
 
     const SavedState& getSavedState() const { return savedState; }
+
+    // The factory and user presets, and the A/B comparison, for the editor: message thread only.
+    // Neither is part of the saved state.
+    PresetManager& getPresets() { return presets; }
+    ABComparison& getComparison() { return comparison; }
     const Chain& getChain() const { return engine.getStandardChain(); }
 
 private:
@@ -108,6 +115,8 @@ private:
     juce::AudioProcessorValueTreeState treeState;
     SavedState savedState;
     ParameterValues values;
+    PresetManager presets;
+    ABComparison comparison;
     PendingSettings pendingSettings;
     ChainSettings settings; // the audio thread's copy
     Engine engine;

@@ -1,0 +1,228 @@
+#include "processor/presets/PresetManager.h"
+
+#include "processor/FactoryPresets.h"
+#include "processor/presets/PresetFile.h"
+#include "processor/presets/PresetName.h"
+#include "processor/presets/SafeFile.h"
+
+namespace oxbloom
+{
+PresetManager::PresetManager(juce::AudioProcessorValueTreeState& parameterState,
+                             const juce::File& folder)
+    : parameters(parameterState)
+    , userFolder(folder)
+{
+}
+
+void PresetManager::setUserFolder(const juce::File& folder)
+{
+    userFolder = folder;
+    list.clear();
+}
+
+// Hosts create the processor, and so this, on their message thread. JUCE's own test for the
+// message thread takes a lock; this one does not.
+juce::Result PresetManager::refusedOffMessageThread() const
+{
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+        return juce::Result::ok();
+    jassertfalse;
+    return juce::Result::fail("Presets are loaded and saved on the message thread only.");
+}
+
+juce::Result PresetManager::apply(const PresetSettings& settings, const juce::String& name)
+{
+    applySettings(parameters, settings);
+    // The values as the parameters hold them, on their grids, so that "changed" compares alike.
+    current = { name, readSettings(parameters) };
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::restore(const PresetSettings& settings, const Current& preset)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+
+    applySettings(parameters, settings);
+    current = preset;
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::loadFactoryPreset(int index)
+{
+    if (index < 0 || index >= static_cast<int>(factoryPresets.size()))
+        return juce::Result::fail("There is no factory preset " + juce::String(index) + ".");
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+    const auto& preset = factoryPresets[static_cast<size_t>(index)];
+    return apply(settingsOf(preset), preset.name);
+}
+
+juce::Result PresetManager::loadUserPreset(const juce::File& file)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+
+    PresetSettings settings;
+    const auto read = PresetFile::read(file, settings);
+    if (read.failed())
+        return juce::Result::fail("Could not load \"" + file.getFileNameWithoutExtension()
+                                  + "\": " + read.getErrorMessage());
+    return apply(settings, file.getFileNameWithoutExtension());
+}
+
+juce::Result PresetManager::load(const PresetEntry& entry)
+{
+    return entry.isFactory() ? loadFactoryPreset(entry.factoryIndex) : loadUserPreset(entry.file);
+}
+
+int PresetManager::indexOfCurrent() const
+{
+    if (current.name.isEmpty())
+        return -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == current.name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+juce::Result PresetManager::step(int direction)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+    if (list.empty())
+        refreshList();
+
+    const auto size = static_cast<int>(list.size());
+    auto index = indexOfCurrent();
+    if (index < 0)
+        index = direction > 0 ? -1 : 0;
+
+    for (int tried = 0; tried < size; ++tried)
+    {
+        index = (index + direction + size) % size;
+        if (list[static_cast<size_t>(index)].readable)
+            return load(list[static_cast<size_t>(index)]);
+    }
+    return juce::Result::fail("There is no preset to load.");
+}
+
+bool PresetManager::isChanged() const
+{
+    return current.name.isNotEmpty() && readSettings(parameters) != current.settings;
+}
+
+juce::Array<juce::File> PresetManager::userFilesNamedLike(const juce::String& name) const
+{
+    juce::Array<juce::File> files;
+    if (!userFolder.isDirectory())
+        return files;
+    for (const auto& item : juce::RangedDirectoryIterator(
+             userFolder, false, juce::String("*") + presetFileExtension, juce::File::findFiles))
+        if (item.getFile().getFileNameWithoutExtension().equalsIgnoreCase(name))
+            files.add(item.getFile());
+    return files;
+}
+
+bool PresetManager::isInUserFolder(const juce::File& file) const
+{
+    return file.getParentDirectory() == userFolder
+           && file.hasFileExtension(juce::String(presetFileExtension).substring(1));
+}
+
+void PresetManager::addUserEntry(const juce::File& file)
+{
+    removeUserEntry(file);
+    list.push_back(userPresetEntry(file));
+    sortUserPresets(list);
+}
+
+void PresetManager::removeUserEntry(const juce::File& file)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const PresetEntry& e)
+                              { return !e.isFactory() && e.file == file; }),
+               list.end());
+}
+
+juce::Result PresetManager::saveUserPreset(const juce::String& name)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+    if (const auto checked = checkPresetName(name); checked.failed())
+        return checked;
+
+    const auto target = presetFileFor(userFolder, name);
+    const auto settings = readSettings(parameters);
+    const auto saved = SafeFile::replaceWholeFile(target, PresetFile::write(settings));
+    if (saved.failed())
+        return saved;
+
+    // One preset a name in any letter case, as on Windows: an older spelling gives way. Where
+    // names ignore case it is the file just written, which takes the new spelling.
+    for (const auto& other : userFilesNamedLike(name))
+    {
+        if (other.getFileNameWithoutExtension() == name)
+            continue;
+        if (other == target)
+            other.moveFileTo(target);
+        else
+            other.deleteFile();
+        removeUserEntry(other);
+    }
+
+    if (!list.empty())
+        addUserEntry(target);
+    current = { name, settings };
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::renameUserPreset(const PresetEntry& entry, const juce::String& newName)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+    if (entry.isFactory())
+        return juce::Result::fail("Factory presets cannot be renamed.");
+    if (!isInUserFolder(entry.file) || !entry.file.existsAsFile())
+        return juce::Result::fail("\"" + entry.name + "\" is not one of your presets.");
+    if (const auto checked = checkPresetName(newName); checked.failed())
+        return checked;
+
+    const auto target = presetFileFor(userFolder, newName);
+    const bool onlyLetterCase = newName.equalsIgnoreCase(entry.name);
+    if (!onlyLetterCase)
+        for (const auto& other : userFilesNamedLike(newName))
+            return juce::Result::fail("A preset named \"" + other.getFileNameWithoutExtension()
+                                      + "\" exists already.");
+
+    if (!entry.file.moveFileTo(target))
+        return juce::Result::fail("Could not rename \"" + entry.name + "\" to \"" + newName
+                                  + "\".");
+
+    if (!list.empty())
+    {
+        removeUserEntry(entry.file);
+        addUserEntry(target);
+    }
+    if (current.name == entry.name)
+        current.name = newName;
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::deleteUserPreset(const PresetEntry& entry)
+{
+    if (const auto refused = refusedOffMessageThread(); refused.failed())
+        return refused;
+    if (entry.isFactory())
+        return juce::Result::fail("Factory presets cannot be deleted.");
+    if (!isInUserFolder(entry.file) || !SafeFile::isRegularFile(entry.file))
+        return juce::Result::fail("\"" + entry.name + "\" is not one of your presets.");
+    if (!entry.file.deleteFile())
+        return juce::Result::fail("Could not delete \"" + entry.name + "\".");
+
+    removeUserEntry(entry.file);
+    if (current.name == entry.name)
+        current.name.clear();
+    return juce::Result::ok();
+}
+} // namespace oxbloom

@@ -1,0 +1,77 @@
+// The processor's side of the preset bar: loading factory and user presets into the parameters
+// (each change told to the host as one gesture), saving, renaming and deleting user presets, the
+// current preset's name and whether a control has moved away from it, and stepping through the
+// list. Every call runs on the message thread; others are refused. Nothing of this is saved in
+// the project's state.
+#pragma once
+
+#include "processor/presets/PresetList.h"
+#include "processor/presets/PresetSettings.h"
+
+namespace oxbloom
+{
+class PresetManager
+{
+public:
+    // The preset the parameters were last set from, and its settings as the parameters took
+    // them; no name when none was.
+    struct Current
+    {
+        juce::String name;
+        PresetSettings settings;
+    };
+
+    PresetManager(juce::AudioProcessorValueTreeState& parameters, const juce::File& userFolder);
+
+    const juce::File& getUserFolder() const { return userFolder; }
+    void setUserFolder(const juce::File& folder);
+
+    // The list as last read; empty until refreshList() or setList(). Saving, renaming and deleting
+    // keep it up to date.
+    const PresetList& getList() const { return list; }
+    void refreshList() { setList(listPresets(userFolder)); }
+    void setList(PresetList newList) { list = std::move(newList); }
+
+    juce::Result loadFactoryPreset(int index);
+    juce::Result loadUserPreset(const juce::File& file);
+    juce::Result load(const PresetEntry& entry);
+
+    // The next or previous readable preset of the list, after the current one (wrapping round);
+    // the first or last when none is current. Reads the list if it is empty.
+    juce::Result loadNext() { return step(1); }
+    juce::Result loadPrevious() { return step(-1); }
+
+    // Saves the current settings as NAME.vstpreset in the user folder, over a preset of that name
+    // (in any letter case); it becomes the current preset.
+    juce::Result saveUserPreset(const juce::String& name);
+    juce::Result renameUserPreset(const PresetEntry& entry, const juce::String& newName);
+    juce::Result deleteUserPreset(const PresetEntry& entry);
+
+    // Empty when the settings come from no preset.
+    const juce::String& getCurrentName() const { return current.name; }
+
+    // True when any parameter differs from the current preset's settings: eleven atomic reads.
+    bool isChanged() const;
+
+    const Current& getCurrent() const { return current; }
+
+    // Sets the parameters (with gestures) and makes `preset` current: for the A/B slots.
+    juce::Result restore(const PresetSettings& settings, const Current& preset);
+
+private:
+    juce::Result apply(const PresetSettings& settings, const juce::String& name);
+    juce::Result step(int direction);
+    juce::Result refusedOffMessageThread() const;
+    int indexOfCurrent() const;
+    void addUserEntry(const juce::File& file);
+    void removeUserEntry(const juce::File& file);
+    bool isInUserFolder(const juce::File& file) const;
+    juce::Array<juce::File> userFilesNamedLike(const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::File userFolder;
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
+    PresetList list;
+    Current current;
+};
+} // namespace oxbloom
