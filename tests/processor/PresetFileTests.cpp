@@ -179,6 +179,8 @@ const std::vector<FileCase>& fileCases()
                   return saveAs(s, "NUL.txt");
               },
               false, "device" },
+            { "a factory preset's name", [](auto& s) { return saveAs(s, "dusty 78"); }, false,
+              "factory preset's name" },
             { "a trailing dot", [](auto& s) { return saveAs(s, "Tape."); }, false, "end with" },
             { "a trailing space", [](auto& s) { return saveAs(s, "Tape "); }, false, "end with" },
             { "a name too long", [](auto& s) { return saveAs(s, longestName() + "x"); }, false,
@@ -339,6 +341,9 @@ TEST(PresetFiles, ListsFactoryPresetsThenUserPresetsInAnyLetterCaseAndMarksUnrea
         scene.presets().saveUserPreset(name);
     scene.write("Delta", "junk", 4);
     scene.folder.getChildFile("notes.txt").replaceWithText("not a preset");
+    // The factory files as the install command puts them beside the user's.
+    const auto factoryFile = PresetFile::write(settingsOf(factoryPresets[1]));
+    scene.write(factoryPresets[1].name, factoryFile.getData(), factoryFile.getSize());
 
     const auto list = listPresets(scene.folder);
     ASSERT_EQ(list.size(), factoryPresets.size() + 4);

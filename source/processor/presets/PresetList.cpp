@@ -19,6 +19,13 @@ PresetEntry userPresetEntry(const juce::File& file)
     return entry;
 }
 
+bool isFactoryPresetName(const juce::String& name)
+{
+    return std::any_of(factoryPresets.begin(), factoryPresets.end(),
+                       [&](const FactoryPreset& preset)
+                       { return name.equalsIgnoreCase(preset.name); });
+}
+
 void sortUserPresets(PresetList& list)
 {
     const auto firstUser =
@@ -40,7 +47,8 @@ PresetList listUserPresets(const juce::File& userFolder)
     for (const auto& item :
          juce::RangedDirectoryIterator(userFolder, false, juce::String("*") + presetFileExtension,
                                        juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        list.push_back(userPresetEntry(item.getFile()));
+        if (!isFactoryPresetName(item.getFile().getFileNameWithoutExtension()))
+            list.push_back(userPresetEntry(item.getFile()));
 
     sortUserPresets(list);
     return list;

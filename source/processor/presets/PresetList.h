@@ -31,6 +31,8 @@ using PresetList = std::vector<PresetEntry>;
 
 // The factory presets and the folder's *.vstpreset files (names from the file names), each user
 // file read and marked unreadable when it is not a preset of ours. A missing folder lists none.
+// Files named after a factory preset are the factory files installed in the same folder, and
+// are not listed again.
 PresetList listPresets(const juce::File& userFolder);
 
 // The user presets of the folder alone, sorted.
@@ -38,6 +40,9 @@ PresetList listUserPresets(const juce::File& userFolder);
 
 // The entry for one user file, read to see whether it is readable.
 PresetEntry userPresetEntry(const juce::File& file);
+
+// True for a factory preset's name, in any letter case: no user preset takes one.
+bool isFactoryPresetName(const juce::String& name);
 
 // Puts the user entries in their order: by name in any letter case, then exactly.
 void sortUserPresets(PresetList& list);

@@ -145,11 +145,18 @@ void PresetManager::removeUserEntry(const juce::File& file)
                list.end());
 }
 
+juce::Result PresetManager::checkUserName(const juce::String& name)
+{
+    if (isFactoryPresetName(name))
+        return juce::Result::fail("\"" + name + "\" is a factory preset's name; choose another.");
+    return checkPresetName(name);
+}
+
 juce::Result PresetManager::saveUserPreset(const juce::String& name)
 {
     if (const auto refused = refusedOffMessageThread(); refused.failed())
         return refused;
-    if (const auto checked = checkPresetName(name); checked.failed())
+    if (const auto checked = checkUserName(name); checked.failed())
         return checked;
 
     const auto target = presetFileFor(userFolder, name);
@@ -185,7 +192,7 @@ juce::Result PresetManager::renameUserPreset(const PresetEntry& entry, const juc
         return juce::Result::fail("Factory presets cannot be renamed.");
     if (!isInUserFolder(entry.file) || !entry.file.existsAsFile())
         return juce::Result::fail("\"" + entry.name + "\" is not one of your presets.");
-    if (const auto checked = checkPresetName(newName); checked.failed())
+    if (const auto checked = checkUserName(newName); checked.failed())
         return checked;
 
     const auto target = presetFileFor(userFolder, newName);

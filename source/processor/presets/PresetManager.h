@@ -66,6 +66,7 @@ private:
     void addUserEntry(const juce::File& file);
     void removeUserEntry(const juce::File& file);
     bool isInUserFolder(const juce::File& file) const;
+    static juce::Result checkUserName(const juce::String& name);
     juce::Array<juce::File> userFilesNamedLike(const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& parameters;
