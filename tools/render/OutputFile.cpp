@@ -31,8 +31,27 @@ bool isSameFile(const juce::File& a, const juce::File& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+namespace
+{
+// True for an existing destination that is not a regular file or a folder: a device or a pipe.
+bool isDevice(const juce::File& file)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused(file);
+    return false;
+#else
+    struct stat info
+    {
+    };
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode)
+           && !S_ISDIR(info.st_mode);
+#endif
+}
+} // namespace
+
 OutputFile::OutputFile(const juce::File& target)
     : destination(target)
+    , direct(isDevice(target))
     , temporary(target, juce::TemporaryFile::useHiddenFile)
 {
     checkWritableDestination(destination, "output");
@@ -66,6 +85,17 @@ private:
 
 std::unique_ptr<juce::OutputStream> OutputFile::createStream()
 {
+    // A device is written unbuffered, so that each write reports its own failure (a full
+    // device) rather than a flush, whose sync a device refuses.
+    if (direct)
+    {
+        file = std::make_unique<juce::FileOutputStream>(destination, 0);
+        if (file->failedToOpen())
+            throw RenderError("cannot write " + quoted(destination) + ": "
+                              + file->getStatus().getErrorMessage().toStdString());
+        return std::make_unique<ForwardingStream>(*file);
+    }
+
     file = std::make_unique<juce::FileOutputStream>(temporary.getFile());
     if (file->failedToOpen() || !file->setPosition(0) || file->truncate().failed())
         throw RenderError("cannot write in " + quoted(destination.getParentDirectory()) + ": "
@@ -78,7 +108,8 @@ void OutputFile::close()
     if (file == nullptr)
         return;
 
-    file->flush();
+    if (!direct)
+        file->flush();
     const auto status = file->getStatus();
     file.reset();
     if (status.failed())
@@ -89,6 +120,8 @@ void OutputFile::close()
 void OutputFile::commit()
 {
     close();
+    if (direct)
+        return;
     if (!temporary.overwriteTargetFileWithTemporary())
         throw RenderError("cannot write " + quoted(destination));
 }
@@ -99,7 +132,10 @@ void writeWholeFile(const juce::File& destination, const juce::MemoryBlock& data
     {
         auto stream = file.createStream();
         if (!stream->write(data.getData(), data.getSize()))
+        {
+            file.close(); // throws with the reason
             throw RenderError("cannot write " + quoted(destination));
+        }
     }
     file.commit();
 }

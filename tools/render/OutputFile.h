@@ -1,6 +1,7 @@
 // A file written under a hidden temporary name in its destination's folder (a
 // juce::TemporaryFile) and renamed over the destination only once it is complete, so a failed or
-// interrupted run never leaves a half-written file under the name the user asked for.
+// interrupted run never leaves a half-written file under the name the user asked for. A device
+// (/dev/null, /dev/full) is written directly instead: it cannot be renamed over, only written.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -34,6 +35,7 @@ public:
 
 private:
     juce::File destination;
+    bool direct; // the destination is a device, not a regular file
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::FileOutputStream> file;
 };
