@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Presets.h"
+#include "UserPresets.h"
 
 #include <optional>
 
@@ -23,7 +24,8 @@ const char* const usageText = R"(Usage:
   oxbloom-render [OPTIONS] --demo OUT    render the built-in demo (a short phrase with drums)
   oxbloom-render [OPTIONS] OUT           the same, when OUT does not exist yet
   oxbloom-render --list [--plugin PATH]  print the parameters with their ranges and defaults
-  oxbloom-render --list-presets          print the factory presets with their settings
+  oxbloom-render --list-presets          print the factory presets with their settings, then
+                                         the user's presets
   oxbloom-render --export-presets DIR    write every factory preset as DIR/NAME.vstpreset
   oxbloom-render --presets-picture PNG   draw the demo through every factory preset, as
                                          captioned spectrograms in a grid
@@ -37,7 +39,8 @@ the name's extension (.wav, .aiff/.aif, .flac); they keep the input's rate, chan
 the format allows) bit depth, 24 bits for )" OXBLOOM_COMPRESSED_INPUTS R"( inputs.
 
 Options:
-  --preset NAME       start from a factory preset (see --list-presets; any letter case)
+  --preset NAME       start from a factory or user preset (see --list-presets; any letter
+                      case)
   --set ID=VALUE      set a parameter by ID or display name, in its own units (dB, or on/off
                       for switches); repeatable, e.g. --set driveID=12 --set "Hiss Volume=-6";
                       applies on top of --preset or --state
@@ -148,10 +151,19 @@ int parseBlockSize(const juce::String& text)
     return size;
 }
 
-const FactoryPreset& presetNamed(const juce::String& name)
+// A factory preset, else a user preset, of that name; the job starts from it.
+void choosePreset(RenderJob& job, const juce::String& name)
 {
     if (const auto* preset = findFactoryPreset(name))
-        return *preset;
+    {
+        job.preset = preset;
+        return;
+    }
+    if (const auto file = findUserPreset(name); file != juce::File())
+    {
+        job.userPreset = file;
+        return;
+    }
     throw UsageError("unknown preset '" + name.toStdString() + "'; the presets are "
                      + factoryPresetNames().toStdString() + " (see --list-presets)");
 }
@@ -190,7 +202,7 @@ void apply(const Option& option, Arguments& arguments, const juce::File& working
     else if (name == "--set")
         command.job.settings.push_back(parseSetting(value));
     else if (name == "--preset")
-        command.job.preset = &presetNamed(value);
+        choosePreset(command.job, value);
     else if (name == "--block")
         command.job.blockSize = parseBlockSize(value);
     else if (name == "--state")
@@ -259,7 +271,8 @@ void assignRenderFiles(Command& command, const juce::StringArray& files, bool de
 {
     if (!command.captions.isEmpty())
         throw UsageError("--caption belongs to --picture");
-    if (command.job.preset != nullptr && command.job.stateToLoad != juce::File())
+    if ((command.job.preset != nullptr || command.job.userPreset != juce::File())
+        && command.job.stateToLoad != juce::File())
         throw UsageError("--preset and --state both choose the starting point; give one");
 
     if (command.outputFolder != juce::File())

@@ -128,6 +128,8 @@ RenderResult render(const RenderJob& job)
             loadState(*instance, job.stateToLoad);
         if (job.preset != nullptr)
             applyPreset(*instance, *job.preset);
+        if (job.userPreset != juce::File())
+            loadState(*instance, job.userPreset);
 
         const ParameterTable parameters(*instance);
         for (const auto& setting : job.settings)
@@ -138,7 +140,8 @@ RenderResult render(const RenderJob& job)
         instance->prepareToPlay(source->sampleRate, job.blockSize);
     }
     else if (!job.settings.empty() || job.stateToLoad != juce::File()
-             || job.stateToSave != juce::File() || job.preset != nullptr)
+             || job.stateToSave != juce::File() || job.preset != nullptr
+             || job.userPreset != juce::File())
     {
         throw RenderError("--dry renders without the plug-in; it takes no --set, --preset, "
                           "--state or --save-state");

@@ -37,6 +37,7 @@ struct RenderJob
     juce::File input; // none: the built-in demo
     juce::File output;
     const FactoryPreset* preset = nullptr; // a starting point, applied before the settings
+    juce::File userPreset;                 // or a user preset's file, loaded as a VST3 preset
     std::vector<ParameterSetting> settings;
     int blockSize = defaultBlockSize;
     juce::File stateToLoad;

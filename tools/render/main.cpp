@@ -4,6 +4,7 @@
 #include "Presets.h"
 #include "RenderError.h"
 #include "ToolArguments.h"
+#include "UserPresets.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -129,7 +130,7 @@ int run(const Command& command)
         return 0;
 
     case Command::Mode::listPresets:
-        std::cout << describeFactoryPresets();
+        std::cout << describeFactoryPresets() << describeUserPresets();
         return 0;
 
     case Command::Mode::exportPresets:
