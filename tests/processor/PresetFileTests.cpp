@@ -15,6 +15,14 @@ using namespace oxbloom::test;
 
 namespace
 {
+// The folder's user presets, each read as the bar reads them after listing.
+PresetList readListOf(const juce::File& folder)
+{
+    auto list = listUserPresets(folder);
+    readUserPresets(list);
+    return list;
+}
+
 // A processor whose user presets live in a fresh folder of their own, removed afterwards.
 struct PresetScene
 {
@@ -96,7 +104,7 @@ juce::Result saveAs(PresetScene& scene, const juce::String& name)
 
     // Saved: the file is listed under its name and loads the values back.
     setPlain(scene.processor, ids::age, 3.0f);
-    const auto listed = listUserPresets(scene.folder);
+    const auto listed = readListOf(scene.folder);
     if (listed.size() != 1 || listed[0].name != name || !listed[0].readable)
         return juce::Result::fail("not listed as saved");
     const auto loaded = scene.presets().loadUserPreset(listed[0].file);
@@ -345,7 +353,8 @@ TEST(PresetFiles, ListsFactoryPresetsThenUserPresetsInAnyLetterCaseAndMarksUnrea
     const auto factoryFile = PresetFile::write(settingsOf(factoryPresets[1]));
     scene.write(factoryPresets[1].name, factoryFile.getData(), factoryFile.getSize());
 
-    const auto list = listPresets(scene.folder);
+    auto list = listPresets(scene.folder);
+    readUserPresets(list);
     ASSERT_EQ(list.size(), factoryPresets.size() + 4);
     for (size_t i = 0; i < factoryPresets.size(); ++i)
         EXPECT_TRUE(list[i].isFactory() && list[i].name == factoryPresets[i].name);

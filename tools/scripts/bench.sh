@@ -11,6 +11,7 @@ oxbloom_build_environment "$root"
 
 build="$root/build-tests"
 "$build/bench/oxbloom_bench" --benchmark_min_time=0.5 "$@"
+"$build/bench/oxbloom_preset_bench" "$@"
 "$root/tools/scripts/xvfb-run.sh" "$build/bench/oxbloom_editor_bench" "$@"
 echo
 echo "VST3 module size:"

@@ -14,6 +14,7 @@ namespace
 // The layout of Steinberg's preset file (vstpresetfile.cpp in the VST3 SDK).
 constexpr size_t classIdSize = 32;
 constexpr size_t headerSize = 4 + 4 + classIdSize + 8;
+static_assert(headerSize == smallestFile);
 constexpr size_t listOffsetPosition = headerSize - 8;
 constexpr size_t listEntrySize = 4 + 8 + 8;
 constexpr juce::int32 formatVersion = 1;
@@ -91,12 +92,8 @@ size_t stateSizeWithin(const juce::uint8* chunk, size_t size)
     return size - identifierSize - 16 - static_cast<size_t>(privateSize);
 }
 
-juce::Result readState(const juce::uint8* chunk, size_t size, PresetSettings& settings)
+juce::Result readState(const juce::uint8* chunk, size_t stateSize, PresetSettings& settings)
 {
-    const auto stateSize = stateSizeWithin(chunk, size);
-    if (stateSize == 0 || stateSize > static_cast<size_t>(std::numeric_limits<int>::max()))
-        return damaged();
-
     const auto tree = StateFormat::readTree(chunk, static_cast<int>(stateSize));
     if (!tree.hasType(parametersType))
         return damaged();
@@ -154,7 +151,11 @@ juce::MemoryBlock write(const PresetSettings& settings)
     return file;
 }
 
-juce::Result read(const void* data, size_t size, PresetSettings& settings)
+namespace
+{
+// Finds the plug-in's own state in a preset file's bytes, checking every offset and size.
+juce::Result locateState(const void* data, size_t size, const juce::uint8*& state,
+                         size_t& stateSize)
 {
     const auto* bytes = static_cast<const juce::uint8*>(data);
     if (bytes == nullptr || size < headerSize)
@@ -186,9 +187,24 @@ juce::Result read(const void* data, size_t size, PresetSettings& settings)
         const auto chunkSize = readUInt64(entry + 12);
         if (offset < headerSize || offset > size || chunkSize > size - offset)
             return damaged();
-        return readState(bytes + offset, static_cast<size_t>(chunkSize), settings);
+
+        state = bytes + offset;
+        stateSize = stateSizeWithin(state, static_cast<size_t>(chunkSize));
+        if (stateSize == 0 || stateSize > static_cast<size_t>(std::numeric_limits<int>::max()))
+            return damaged();
+        return juce::Result::ok();
     }
     return damaged();
+}
+} // namespace
+
+juce::Result read(const void* data, size_t size, PresetSettings& settings)
+{
+    const juce::uint8* state = nullptr;
+    size_t stateSize = 0;
+    if (const auto located = locateState(data, size, state, stateSize); located.failed())
+        return located;
+    return readState(state, stateSize, settings);
 }
 
 juce::Result read(const juce::File& file, PresetSettings& settings)
@@ -199,4 +215,5 @@ juce::Result read(const juce::File& file, PresetSettings& settings)
         return loaded;
     return read(contents.getData(), contents.getSize(), settings);
 }
+
 } // namespace oxbloom::PresetFile

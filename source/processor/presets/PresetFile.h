@@ -26,4 +26,7 @@ juce::Result read(const void* data, size_t size, PresetSettings& settings);
 
 // The same, from a file; refuses anything that is not a regular file of a preset's size.
 juce::Result read(const juce::File& file, PresetSettings& settings);
+
+// No preset file is shorter: its header alone takes this many bytes.
+constexpr juce::int64 smallestFile = 48;
 } // namespace oxbloom::PresetFile

@@ -3,20 +3,45 @@
 #include "processor/FactoryPresets.h"
 #include "processor/presets/PresetFile.h"
 #include "processor/presets/PresetName.h"
+#include "processor/presets/SafeFile.h"
 
 #include <algorithm>
 
 namespace oxbloom
 {
-PresetEntry userPresetEntry(const juce::File& file)
+namespace
+{
+// A user entry from what the folder says of the file: its type and size.
+PresetEntry listedEntry(const juce::File& file, juce::int64 size)
 {
     PresetEntry entry;
     entry.name = file.getFileNameWithoutExtension();
     entry.kind = PresetEntry::Kind::user;
     entry.file = file;
-    PresetSettings settings;
-    entry.readable = PresetFile::read(file, settings).wasOk();
+    entry.readable = size >= PresetFile::smallestFile && size <= SafeFile::largestPresetFile
+                     && SafeFile::isRegularFile(file);
     return entry;
+}
+
+bool isReadablePreset(const juce::File& file)
+{
+    PresetSettings settings;
+    return PresetFile::read(file, settings).wasOk();
+}
+} // namespace
+
+PresetEntry userPresetEntry(const juce::File& file)
+{
+    auto entry = listedEntry(file, file.getSize());
+    entry.readable = entry.readable && isReadablePreset(file);
+    return entry;
+}
+
+void readUserPresets(PresetList& list)
+{
+    for (auto& entry : list)
+        if (!entry.isFactory() && entry.readable)
+            entry.readable = isReadablePreset(entry.file);
 }
 
 bool isFactoryPresetName(const juce::String& name)
@@ -48,7 +73,7 @@ PresetList listUserPresets(const juce::File& userFolder)
          juce::RangedDirectoryIterator(userFolder, false, juce::String("*") + presetFileExtension,
                                        juce::File::findFiles | juce::File::ignoreHiddenFiles))
         if (!isFactoryPresetName(item.getFile().getFileNameWithoutExtension()))
-            list.push_back(userPresetEntry(item.getFile()));
+            list.push_back(listedEntry(item.getFile(), item.getFileSize()));
 
     sortUserPresets(list);
     return list;

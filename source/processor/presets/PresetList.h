@@ -29,14 +29,20 @@ struct PresetEntry
 
 using PresetList = std::vector<PresetEntry>;
 
-// The factory presets and the folder's *.vstpreset files (names from the file names), each user
-// file read and marked unreadable when it is not a preset of ours. A missing folder lists none.
-// Files named after a factory preset are the factory files installed in the same folder, and
-// are not listed again.
+// The factory presets and the folder's *.vstpreset files (names from the file names). A missing
+// folder lists none. Files named after a factory preset are the factory files installed in the
+// same folder, and are not listed again. Listing reads the folder, not the files: a user file is
+// marked unreadable here only when it is no regular file or has no preset's size; readUserPresets
+// reads them.
 PresetList listPresets(const juce::File& userFolder);
 
-// The user presets of the folder alone, sorted.
+// The user presets of the folder alone, sorted, as listPresets lists them.
 PresetList listUserPresets(const juce::File& userFolder);
+
+// Reads every user file of the list and marks those that are not readable presets of ours. It
+// opens each file, so it takes longer than the listing (as long again on a slow disk); like it,
+// it runs on any thread but the audio thread.
+void readUserPresets(PresetList& list);
 
 // The entry for one user file, read to see whether it is readable.
 PresetEntry userPresetEntry(const juce::File& file);

@@ -98,11 +98,16 @@ juce::Result PresetManager::step(int direction)
     if (index < 0)
         index = direction > 0 ? -1 : 0;
 
+    // A file found unreadable on loading is marked so, and passed over.
     for (int tried = 0; tried < size; ++tried)
     {
         index = (index + direction + size) % size;
-        if (list[static_cast<size_t>(index)].readable)
-            return load(list[static_cast<size_t>(index)]);
+        auto& entry = list[static_cast<size_t>(index)];
+        if (!entry.readable)
+            continue;
+        if (const auto loaded = load(entry); loaded.wasOk())
+            return loaded;
+        entry.readable = false;
     }
     return juce::Result::fail("There is no preset to load.");
 }

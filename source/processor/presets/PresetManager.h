@@ -27,7 +27,8 @@ public:
     void setUserFolder(const juce::File& folder);
 
     // The list as last read; empty until refreshList() or setList(). Saving, renaming and deleting
-    // keep it up to date.
+    // keep it up to date. refreshList() lists on the calling thread; the bar may instead list
+    // (and readUserPresets) on a background thread and hand the value to setList().
     const PresetList& getList() const { return list; }
     void refreshList() { setList(listPresets(userFolder)); }
     void setList(PresetList newList) { list = std::move(newList); }
@@ -37,7 +38,8 @@ public:
     juce::Result load(const PresetEntry& entry);
 
     // The next or previous readable preset of the list, after the current one (wrapping round);
-    // the first or last when none is current. Reads the list if it is empty.
+    // the first or last when none is current. Reads the list if it is empty. A file that fails
+    // to load is marked unreadable and passed over.
     juce::Result loadNext() { return step(1); }
     juce::Result loadPrevious() { return step(-1); }
 

@@ -31,22 +31,27 @@ void applySettings(juce::AudioProcessorValueTreeState& parameters, const PresetS
 
 PresetSettings defaultSettings()
 {
-    const ParameterDefinitions definitions;
-    PresetSettings settings;
-    const auto set = [&](const juce::String& id, float value)
+    // Made once: every preset read starts from them.
+    static const auto defaults = []
     {
-        if (const auto index = indexOfParameter(id); index >= 0)
-            settings.values[static_cast<size_t>(index)] = value;
-    };
-    for (const auto& p : definitions.floatParameters)
-        set(p.paramID, p.defaultValue);
-    for (const auto& p : definitions.boolParameters)
-        set(p.paramID, p.defaultValue ? 1.0f : 0.0f);
-    for (const auto& p : definitions.laterFloatParameters)
-        set(p.paramID, p.defaultValue);
-    for (const auto& p : definitions.choiceParameters)
-        set(p.paramID, static_cast<float>(p.defaultIndex));
-    return settings;
+        const ParameterDefinitions definitions;
+        PresetSettings settings;
+        const auto set = [&](const juce::String& id, float value)
+        {
+            if (const auto index = indexOfParameter(id); index >= 0)
+                settings.values[static_cast<size_t>(index)] = value;
+        };
+        for (const auto& p : definitions.floatParameters)
+            set(p.paramID, p.defaultValue);
+        for (const auto& p : definitions.boolParameters)
+            set(p.paramID, p.defaultValue ? 1.0f : 0.0f);
+        for (const auto& p : definitions.laterFloatParameters)
+            set(p.paramID, p.defaultValue);
+        for (const auto& p : definitions.choiceParameters)
+            set(p.paramID, static_cast<float>(p.defaultIndex));
+        return settings;
+    }();
+    return defaults;
 }
 
 PresetSettings settingsOf(const FactoryPreset& preset)

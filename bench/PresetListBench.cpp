@@ -1,0 +1,65 @@
+// Listing the presets from a folder of 5,000 user presets, as the preset bar lists them on a
+// background thread: the folder's names and file types, then each file read to see whether it
+// is a readable preset of ours.
+#include "processor/presets/PresetFile.h"
+#include "processor/presets/PresetList.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// A folder of `count` presets with different values, made once and removed at exit.
+class PresetFolder
+{
+public:
+    explicit PresetFolder(int count)
+    {
+        folder.createDirectory();
+        auto settings = oxbloom::defaultSettings();
+        for (int i = 0; i < count; ++i)
+        {
+            settings.values[2] = static_cast<float>(i % 30);
+            const auto bytes = oxbloom::PresetFile::write(settings);
+            folder.getChildFile("User preset " + juce::String(i) + ".vstpreset")
+                .replaceWithData(bytes.getData(), bytes.getSize());
+        }
+    }
+    ~PresetFolder() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                  .getNonexistentChildFile("oxbloom-preset-bench", "");
+};
+
+const PresetFolder& fiveThousand()
+{
+    static const PresetFolder presets(5000);
+    return presets;
+}
+
+void listPresets(benchmark::State& state)
+{
+    size_t listed = 0;
+    for (auto _ : state)
+    {
+        const auto list = oxbloom::listPresets(fiveThousand().folder);
+        listed = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["presets"] = static_cast<double>(listed);
+}
+
+void listAndReadPresets(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto list = oxbloom::listPresets(fiveThousand().folder);
+        oxbloom::readUserPresets(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+} // namespace
+
+BENCHMARK(listPresets)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(listAndReadPresets)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();
