@@ -34,14 +34,16 @@ TEST(HostUserPreset, APresetSavedByThePluginLoadsThroughVst3HostingWithExactlyIt
     const juce::TemporaryFile folder;
     ASSERT_TRUE(folder.getFile().createDirectory().wasOk());
 
-    juce::StringArray command{ OXBLOOM_USER_PRESET_WRITER, folder.getFile().getFullPathName(),
-                               "Host Check" };
+    // As a full path of this system's (under Wine, the build machine's / is a drive).
+    const auto writer = juce::File(OXBLOOM_USER_PRESET_WRITER).getFullPathName();
+    juce::StringArray command{ writer, folder.getFile().getFullPathName(), "Host Check" };
     for (const auto& value : savedValues)
         command.add(juce::String(value.id) + "=" + value.plain);
-    juce::ChildProcess writer;
-    ASSERT_TRUE(writer.start(command));
-    const auto output = writer.readAllProcessOutput();
-    ASSERT_EQ(writer.getExitCode(), 0u) << output;
+    juce::ChildProcess process;
+    ASSERT_TRUE(process.start(command)) << writer;
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    ASSERT_EQ(process.getExitCode(), 0u) << output;
 
     const auto preset = folder.getFile().getChildFile("Host Check.vstpreset");
     ASSERT_TRUE(preset.existsAsFile());
