@@ -26,7 +26,6 @@ juce::Result PresetManager::refusedOffMessageThread() const
 {
     if (juce::Thread::getCurrentThreadId() == messageThread)
         return juce::Result::ok();
-    jassertfalse;
     return juce::Result::fail("Presets are loaded and saved on the message thread only.");
 }
 
