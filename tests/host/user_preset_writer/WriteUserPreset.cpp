@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 
     for (int i = 3; i < argc; ++i)
     {
-        const juce::String setting(juce::CharPointer_UTF8(argv[i]));
+        const juce::String setting{ juce::CharPointer_UTF8(argv[i]) };
         auto* parameter = processor.getValueTreeState().getParameter(
             setting.upToFirstOccurrenceOf("=", false, false));
         if (parameter == nullptr)
