@@ -26,8 +26,9 @@ public:
     }
     ~PresetFolder() { folder.deleteRecursively(); }
 
+    // A name of its own, beside any other run.
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("oxbloom-preset-bench", "");
+                                  .getChildFile("oxbloom-preset-bench-" + juce::Uuid().toString());
 };
 
 const PresetFolder& fiveThousand()

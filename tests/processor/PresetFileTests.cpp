@@ -48,8 +48,9 @@ struct PresetScene
 
     PresetEntry entry(const juce::String& name) const { return userPresetEntry(file(name)); }
 
+    // A name of its own: the tests run as parallel processes.
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("oxbloom-presets", "");
+                                  .getChildFile("oxbloom-presets-" + juce::Uuid().toString());
     TessalyoxbloomAudioProcessor processor;
 };
 

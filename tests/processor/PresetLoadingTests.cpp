@@ -106,8 +106,9 @@ struct PresetProcessor
     PresetManager& presets() { return processor.getPresets(); }
     ABComparison& comparison() { return processor.getComparison(); }
 
+    // A name of its own: the tests run as parallel processes.
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("oxbloom-loading", "");
+                                  .getChildFile("oxbloom-loading-" + juce::Uuid().toString());
     TessalyoxbloomAudioProcessor processor;
 };
 } // namespace
