@@ -8,6 +8,8 @@
 #include "processor/presets/PresetName.h"
 #include "processor/presets/SafeFile.h"
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace oxbloom;
@@ -134,6 +136,16 @@ juce::MemoryBlock withByte(juce::MemoryBlock bytes, size_t position, char value)
     return bytes;
 }
 
+// The file with one stored value (a double, as JUCE's tree writes it) replaced by another.
+juce::MemoryBlock withValue(juce::MemoryBlock bytes, double from, double to)
+{
+    auto* data = static_cast<char*>(bytes.getData());
+    for (size_t i = 0; i + sizeof(double) <= bytes.getSize(); ++i)
+        if (std::memcmp(data + i, &from, sizeof(double)) == 0)
+            std::memcpy(data + i, &to, sizeof(double));
+    return bytes;
+}
+
 juce::MemoryBlock cut(const juce::MemoryBlock& bytes, size_t size)
 {
     return { bytes.getData(), size };
@@ -250,6 +262,13 @@ const std::vector<FileCase>& fileCases()
               false, "not a VST3 preset" },
             { "a damaged state",
               [](auto& s) { return loadBytes(s, withByte(presetWithAge(21.0f), 60, '\x7f')); },
+              false, "damaged" },
+            { "a value no float holds",
+              [](auto& s) { return loadBytes(s, withValue(presetWithAge(21.0f), 21.0, 1e300)); },
+              false, "damaged" },
+            { "a value that is not a number",
+              [](auto& s)
+              { return loadBytes(s, withValue(presetWithAge(21.0f), 21.0, std::nan(""))); },
               false, "damaged" },
             { "a chunk list pointing past the end",
               [](auto& s) { return loadBytes(s, withByte(presetWithAge(21.0f), 44, '\x70')); },

@@ -109,7 +109,9 @@ juce::Result readState(const juce::uint8* chunk, size_t stateSize, PresetSetting
         if (index < 0)
             continue;
         const auto value = static_cast<double>(child[parameterValueProperty]);
-        if (!child.hasProperty(parameterValueProperty) || !std::isfinite(value))
+        // A value no float can hold is as damaged as one that is not a number.
+        if (!child.hasProperty(parameterValueProperty) || !std::isfinite(value)
+            || std::abs(value) > std::numeric_limits<float>::max())
             return damaged();
         read.values[static_cast<size_t>(index)] = static_cast<float>(value);
         named[static_cast<size_t>(index)] = true;
