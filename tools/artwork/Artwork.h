@@ -68,6 +68,7 @@ juce::Image renderVuScale(const Fonts& fonts);
 juce::Image renderVuBacking(const Fonts& fonts);
 juce::Image renderBackground(const Fonts& fonts);
 juce::Image renderLogo(const Fonts& fonts);
+juce::Image renderPresetPlate(const Fonts& fonts);
 
 // The application icon, `size` pixels square, drawn from the knob strip.
 juce::Image renderAppIcon(const juce::Image& knobStrip, int size);
@@ -78,7 +79,7 @@ constexpr int appIconSizes[] = { 48, 128, 256 };
 struct RenderedSet
 {
     juce::Image knob, fader, padOff, padOn, needle, scale, backing, background, logo, widePadOff,
-        widePadOn;
+        widePadOn, presetPlate;
 };
 juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts);
 

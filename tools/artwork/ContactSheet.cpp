@@ -74,6 +74,10 @@ juce::Image renderContactSheet(const RenderedSet& set, const Fonts& fonts)
     g.drawImage(set.scale, { 1420.0f, 400.0f, 180.0f, 64.0f }, juce::RectanglePlacement::centred);
     caption(g, fonts, "VU_meter_back.png, scale_vu-meter.png", 980.0f, 600.0f);
 
+    g.drawImage(set.presetPlate, { 1420.0f, 480.0f, 170.0f, 17.0f },
+                juce::RectanglePlacement::stretchToFit);
+    caption(g, fonts, "preset_plate.png", 1420.0f, 500.0f);
+
     const float levels[] = { -20.0f, -7.0f, 0.0f };
     for (int i = 0; i < 3; ++i)
         drawMeter(g, set, levels[i], { 20.0f + (float)i * 470.0f, 660.0f });

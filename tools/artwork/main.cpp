@@ -81,12 +81,12 @@ int main(int argc, char** argv)
     }
 
     artwork::RenderedSet set{
-        artwork::renderKnobStrip(),         artwork::renderFaderStrip(),
-        artwork::renderPad(false, fonts),   artwork::renderPad(true, fonts),
-        artwork::renderVuNeedleStrip(),     artwork::renderVuScale(fonts),
-        artwork::renderVuBacking(fonts),    artwork::renderBackground(fonts),
-        artwork::renderLogo(fonts),         artwork::renderWidePad(false, fonts),
-        artwork::renderWidePad(true, fonts)
+        artwork::renderKnobStrip(),          artwork::renderFaderStrip(),
+        artwork::renderPad(false, fonts),    artwork::renderPad(true, fonts),
+        artwork::renderVuNeedleStrip(),      artwork::renderVuScale(fonts),
+        artwork::renderVuBacking(fonts),     artwork::renderBackground(fonts),
+        artwork::renderLogo(fonts),          artwork::renderWidePad(false, fonts),
+        artwork::renderWidePad(true, fonts), artwork::renderPresetPlate(fonts)
     };
 
     const std::tuple<const char*, const juce::Image*, int> files[] = {
@@ -101,6 +101,7 @@ int main(int argc, char** argv)
         { "logo.png", &set.logo, 1 },
         { "wide_pad_off.png", &set.widePadOff, 1 },
         { "wide_pad_on.png", &set.widePadOn, 1 },
+        { "preset_plate.png", &set.presetPlate, 1 },
     };
 
     for (const auto& [name, image, frames] : files)
