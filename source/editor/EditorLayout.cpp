@@ -17,7 +17,8 @@ EditorLayout computeEditorLayout(int width, int height)
     EditorLayout layout;
 
     layout.header = { 0, 0, width, whole(0.1 * h) };
-    layout.descriptionLabel = { whole(0.2 * w), 0, whole(0.75 * w), whole(0.1 * h) };
+    layout.descriptionLabel = { whole(0.2 * w), 0, whole(0.29 * w), whole(0.1 * h) };
+    layout.presetBar = { whole(0.5 * w), whole(0.015 * h), whole(0.48 * w), whole(0.07 * h) };
     layout.descriptionFontHeight = static_cast<float>(std::max(10.0, 0.015 * w));
 
     // Positions that step across the window accumulate in double before truncation.

@@ -11,7 +11,8 @@ namespace oxbloom
 struct EditorLayout
 {
     juce::Rectangle<int> header;
-    juce::Rectangle<int> descriptionLabel;
+    juce::Rectangle<int> descriptionLabel; // between the logo and the preset bar
+    juce::Rectangle<int> presetBar;        // the right of the header
     float descriptionFontHeight = 0.0f;
     std::array<juce::Rectangle<int>, 2> gainFaders;
     int gainTextBoxWidth = 0;

@@ -15,6 +15,7 @@ namespace oxbloom
 namespace
 {
 constexpr int meterRefreshMilliseconds = 20;
+constexpr int barRefreshTicks = 5;
 constexpr double aspectRatio = 1.5;
 constexpr double sizeFactor = 0.75;
 constexpr int textBoxHeight = 16;
@@ -50,8 +51,18 @@ TessalyoxbloomAudioProcessorEditor::TessalyoxbloomAudioProcessorEditor(
     TessalyoxbloomAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner)
     , audioProcessor(owner)
+    , presets(owner.getPresets(), owner.getComparison())
+    , presetBar(presets,
+                cachedPicture({ BinaryData::preset_plate_png, BinaryData::preset_plate_pngSize }))
+    , presetBarParts(presetBar.getParts())
 {
     addAndMakeVisible(backdrop);
+    addAndMakeVisible(presetBar);
+    for (auto& part : presetBarParts)
+    {
+        describe(*part.component, part.title, part.description);
+        part.component->addMouseListener(this, true);
+    }
 
     const auto& definitions = audioProcessor.getParameterDefinitions();
     addSliders(Group::gainFader, definitions.gainParameters,
@@ -97,6 +108,8 @@ TessalyoxbloomAudioProcessorEditor::~TessalyoxbloomAudioProcessorEditor()
 {
     stopTimer();
 
+    for (auto& part : presetBarParts)
+        part.component->removeMouseListener(this);
     for (auto& control : controls)
         control.pointerTarget->removeMouseListener(this);
 }
@@ -212,14 +225,23 @@ juce::Component* TessalyoxbloomAudioProcessorEditor::targetOf(const juce::String
 // the right. A control added to the window joins focus and screen readers with a line here.
 std::vector<juce::Component*> TessalyoxbloomAudioProcessorEditor::layoutOrder()
 {
-    const std::vector<juce::Component*> order{
-        targetOf(ids::input),      &vuMeter,
-        targetOf(ids::mix),        targetOf(ids::quality),
-        targetOf(ids::age),        targetOf(ids::hissVolume),
-        targetOf(ids::dustVolume), targetOf(ids::movement),
-        targetOf(ids::track),      targetOf(ids::mono),
-        targetOf(ids::clip),       targetOf(ids::output),
-    };
+    std::vector<juce::Component*> order;
+    for (const auto& part : presetBarParts)
+        order.push_back(part.component);
+    order.insert(order.end(), {
+                                  targetOf(ids::input),
+                                  &vuMeter,
+                                  targetOf(ids::mix),
+                                  targetOf(ids::quality),
+                                  targetOf(ids::age),
+                                  targetOf(ids::hissVolume),
+                                  targetOf(ids::dustVolume),
+                                  targetOf(ids::movement),
+                                  targetOf(ids::track),
+                                  targetOf(ids::mono),
+                                  targetOf(ids::clip),
+                                  targetOf(ids::output),
+                              });
     std::vector<juce::Component*> present;
     std::copy_if(order.begin(), order.end(), std::back_inserter(present),
                  [](const juce::Component* control) { return control != nullptr; });
@@ -267,12 +289,21 @@ void TessalyoxbloomAudioProcessorEditor::mouseEnter(const juce::MouseEvent& even
         if (event.eventComponent == control.pointerTarget)
             descriptionLabel.setText(control.pointerTarget->getHelpText(),
                                      juce::dontSendNotification);
+    // A bar part with its children: the menu's name is a label inside it.
+    for (const auto& part : presetBarParts)
+        if (event.eventComponent == part.component
+            || part.component->isParentOf(event.eventComponent))
+            descriptionLabel.setText(part.description, juce::dontSendNotification);
 }
 
 void TessalyoxbloomAudioProcessorEditor::mouseExit(const juce::MouseEvent& event)
 {
     for (const auto& control : controls)
         if (event.eventComponent == control.pointerTarget)
+            descriptionLabel.setText({}, juce::dontSendNotification);
+    for (const auto& part : presetBarParts)
+        if (event.eventComponent == part.component
+            || part.component->isParentOf(event.eventComponent))
             descriptionLabel.setText({}, juce::dontSendNotification);
 }
 
@@ -312,6 +343,7 @@ void TessalyoxbloomAudioProcessorEditor::resized()
     }
 
     vuMeter.setBounds(layout.vuMeter);
+    presetBar.setBounds(layout.presetBar);
     focusMark.update();
 
     audioProcessor.storeEditorSize(getWidth(), getHeight());
@@ -351,5 +383,12 @@ void TessalyoxbloomAudioProcessorEditor::timerCallback()
 {
     vuMeter.getMeterSlider().setValue(audioProcessor.getOutputLevelDecibels(),
                                       juce::sendNotificationAsync);
+
+    // The bar follows the presets ten times a second: a moved control marks the name changed.
+    if (++ticksSinceBarRefresh >= barRefreshTicks)
+    {
+        ticksSinceBarRefresh = 0;
+        presetBar.refresh();
+    }
 }
 } // namespace oxbloom

@@ -5,6 +5,8 @@
 
 #include "editor/Backdrop.h"
 #include "editor/FocusMark.h"
+#include "editor/PresetBar.h"
+#include "editor/ProcessorPresets.h"
 #include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +42,7 @@ public:
     juce::Array<tessaly_gui::ImageButton*> getChoiceSwitches() const; // Quality
     tessaly_gui::VUMeter& getVUMeter() { return vuMeter; }
     const juce::Label& getDescriptionLabel() const { return descriptionLabel; }
+    PresetBar& getPresetBar() { return presetBar; }
 
     // What takes keyboard focus, in the order Tab visits it; and the ring around it.
     const std::vector<juce::Component*>& getFocusOrder() const { return focusOrder; }
@@ -89,6 +92,10 @@ private:
 
     TessalyoxbloomAudioProcessor& audioProcessor;
     Backdrop backdrop;
+    ProcessorPresets presets;
+    PresetBar presetBar;
+    std::vector<PresetBar::Part> presetBarParts;
+    int ticksSinceBarRefresh = 0;
     std::vector<Control> controls; // faders, effect dials, Mix, toggles, choices: their z-order
     tessaly_gui::VUMeter vuMeter;
     juce::Label descriptionLabel;

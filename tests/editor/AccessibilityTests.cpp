@@ -65,9 +65,12 @@ juce::Component& focusTarget(KeyboardEditor& screen, const juce::String& title)
     throw std::runtime_error("no focusable control titled " + title.toStdString());
 }
 
-const juce::StringArray layoutOrder{ "Input", "VU Meter",    "Mix",         "Quality",
-                                     "Age",   "Hiss Volume", "Dust Volume", "Movement",
-                                     "Track", "Mono",        "Clip",        "Output" };
+const juce::StringArray layoutOrder{
+    "Previous preset", "Preset",        "Next preset", "Save preset", "Settings A",
+    "Settings B",      "Copy settings", "Input",       "VU Meter",    "Mix",
+    "Quality",         "Age",           "Hiss Volume", "Dust Volume", "Movement",
+    "Track",           "Mono",          "Clip",        "Output"
+};
 } // namespace
 
 TEST(EditorAccessibility, EveryControlHasATitleRoleValueTextAndHelp)
@@ -91,8 +94,16 @@ TEST(EditorAccessibility, EveryControlHasATitleRoleValueTextAndHelp)
         bool readOnly;
         const char* helpStart;
     };
-    // In the order Tab visits them, which is the order screen readers list them.
+    // In the order Tab visits them, which is the order screen readers list them. A push button's
+    // value is not checked: it has none a user sets.
     const Row rows[] = {
+        { "Previous preset", Role::button, nullptr, true, "Loads the preset before this one" },
+        { "Preset", Role::comboBox, "", true, "The preset the controls come from" },
+        { "Next preset", Role::button, nullptr, true, "Loads the preset after this one" },
+        { "Save preset", Role::button, nullptr, true, "Saves the settings as a preset of your" },
+        { "Settings A", Role::button, nullptr, true, "Shows settings A." },
+        { "Settings B", Role::button, nullptr, true, "Shows settings B." },
+        { "Copy settings", Role::button, nullptr, true, "Copies the settings shown to the other" },
         { "Input", Role::slider, "-6.00 dB", false, "Controls the gain of the signal coming in" },
         { "VU Meter", Role::progressBar, "-20.0 dB", true, "Shows the level of the plugin's" },
         { "Mix", Role::slider, "35.00", false, "Blends the track as it came in" },
@@ -118,9 +129,12 @@ TEST(EditorAccessibility, EveryControlHasATitleRoleValueTextAndHelp)
         const auto& control = *children[i];
         EXPECT_EQ(control.getTitle(), row.title);
         EXPECT_EQ(control.getRole(), row.role);
-        ASSERT_NE(control.getValueInterface(), nullptr);
-        EXPECT_EQ(control.getValueInterface()->getCurrentValueAsString(), row.value);
-        EXPECT_EQ(control.getValueInterface()->isReadOnly(), row.readOnly);
+        if (row.value != nullptr)
+        {
+            ASSERT_NE(control.getValueInterface(), nullptr);
+            EXPECT_EQ(control.getValueInterface()->getCurrentValueAsString(), row.value);
+            EXPECT_EQ(control.getValueInterface()->isReadOnly(), row.readOnly);
+        }
         EXPECT_TRUE(control.getHelp().startsWith(row.helpStart)) << control.getHelp();
         EXPECT_EQ(control.getParent(), &screen.handler());
         if (row.role == Role::toggleButton)

@@ -15,7 +15,8 @@ TEST(EditorLayout, At1200By800EverythingSitsWhereTheDesignPutsIt)
     const auto layout = computeEditorLayout(1200, 800);
 
     EXPECT_EQ(layout.header, R(0, 0, 1200, 80));
-    EXPECT_EQ(layout.descriptionLabel, R(240, 0, 900, 80));
+    EXPECT_EQ(layout.descriptionLabel, R(240, 0, 348, 80));
+    EXPECT_EQ(layout.presetBar, R(600, 12, 576, 56));
     EXPECT_FLOAT_EQ(layout.descriptionFontHeight, 18.0f);
     EXPECT_EQ(layout.gainFaders[0], R(150, 208, 90, 480));
     EXPECT_EQ(layout.gainFaders[1], R(960, 208, 90, 480));
@@ -61,13 +62,32 @@ TEST(EditorLayout, TheAddedControlsTouchNoOtherControlAtAnySize)
     }
 }
 
+// The preset bar shares the header with the logo (drawn over its first fifth) and the
+// description, touching neither, and stays inside the header and the window at any size.
+TEST(EditorLayout, ThePresetBarSharesTheHeaderWithTheLogoAndTheDescription)
+{
+    for (int width = 600; width <= 2400; width += 7)
+    {
+        const auto layout = computeEditorLayout(width, width * 2 / 3);
+        SCOPED_TRACE(width);
+        const R logo(static_cast<int>(0.02 * width), 0, static_cast<int>(0.17 * width),
+                     layout.header.getHeight());
+        EXPECT_TRUE(layout.header.contains(layout.presetBar)) << layout.presetBar.toString();
+        EXPECT_FALSE(layout.presetBar.intersects(layout.descriptionLabel));
+        EXPECT_FALSE(layout.presetBar.intersects(logo));
+        EXPECT_FALSE(layout.descriptionLabel.intersects(logo));
+        EXPECT_LT(layout.presetBar.getRight(), width);
+    }
+}
+
 TEST(EditorLayout, AtAnOddSizePositionsAccumulateBeforeTruncation)
 {
     // 655 x 436, the smallest size on a 1920-pixel display.
     const auto layout = computeEditorLayout(655, 436);
 
     EXPECT_EQ(layout.header, R(0, 0, 655, 43));
-    EXPECT_EQ(layout.descriptionLabel, R(131, 0, 491, 43));
+    EXPECT_EQ(layout.descriptionLabel, R(131, 0, 189, 43));
+    EXPECT_EQ(layout.presetBar, R(327, 6, 314, 30));
     EXPECT_FLOAT_EQ(layout.descriptionFontHeight, 10.0f) << "never below 10";
     EXPECT_EQ(layout.gainFaders[0], R(81, 113, 49, 261));
     // 81.875 + 9 * 49.125 = 523.999..., not 81 + 9 * 49.

@@ -73,10 +73,13 @@ TEST(FocusMark, DrawnAroundTheFocusedControlAfterTabAndNowhereWithoutIt)
     };
     const Size sizes[] = { { 1008, 672 }, { 700, 466 }, { 1500, 1000 } };
     const float scales[] = { 1.0f, 2.0f };
-    // A fader, the meter, a switch and a dial, as Tab reaches them from the first.
+    // A button of the preset bar, a fader, the meter, a switch and a dial, as Tab reaches them
+    // from the first.
     const std::vector<std::pair<juce::String, int>> tabsTo{
-        { "Input", 1 }, { "VU Meter", 2 }, { "Quality", 4 }, { "Age", 5 }
+        { "Save preset", 4 }, { "Input", 8 }, { "VU Meter", 9 }, { "Quality", 11 }, { "Age", 12 }
     };
+    // JUCE's text buttons also deepen their own colour while focused.
+    const juce::StringArray drawItsOwnFocus{ "Save preset" };
 
     TessalyoxbloomAudioProcessor processor;
     KeyboardEditor screen(processor);
@@ -105,13 +108,17 @@ TEST(FocusMark, DrawnAroundTheFocusedControlAfterTabAndNowhereWithoutIt)
                 const auto marked = paintedAt(editor, scale);
                 const auto ringArea = scaled(mark.getBounds(), scale);
                 const auto changes = changesBetween(unmarked, marked, ringArea);
-                EXPECT_EQ(changes.outside, 0);
+                EXPECT_EQ(changes.outside, 0)
+                    << "changed " << changes.bounds.toString() << ", ring " << ringArea.toString();
                 EXPECT_GT(changes.inside, 0);
 
                 // The control itself is untouched: the ring lies around it.
                 const auto controlArea = editor.getLocalArea(control, control->getLocalBounds());
                 const auto innerArea = scaled(controlArea, scale).reduced(1);
-                EXPECT_EQ(changesBetween(unmarked, marked, innerArea).inside, 0);
+                if (!drawItsOwnFocus.contains(title))
+                {
+                    EXPECT_EQ(changesBetween(unmarked, marked, innerArea).inside, 0);
+                }
 
                 // Amber at the middle of each side of the ring.
                 const auto ring = std::max(2.0f, 0.0025f * static_cast<float>(size.width));

@@ -67,7 +67,11 @@ public:
 
     juce::String focusedTitle() const
     {
+        // The control that has focus or holds it (a menu gives it to its text).
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        while (focused != nullptr && focused->getTitle().isEmpty()
+               && focused->getParentComponent() != editor.get())
+            focused = focused->getParentComponent();
         return focused == nullptr ? "(nothing)" : focused->getTitle();
     }
 
