@@ -164,7 +164,9 @@ void PresetBar::rebuildMenu(const std::vector<PresetBarModel::Entry>& entries)
         }
         const auto id = static_cast<int>(i) + 1;
         menu.addItem(entry.readable ? entry.name : entry.name + " (unreadable)", id);
-        menu.setItemEnabled(id, entry.readable);
+        // Looked up by ID through the whole menu: only for the few that need it.
+        if (!entry.readable)
+            menu.setItemEnabled(id, false);
     }
     menu.addSeparator();
     menu.addItem("Rename...", renameItem);
