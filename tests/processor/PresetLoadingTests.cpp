@@ -197,6 +197,16 @@ TEST(PresetLoading, ADamagedFileOrACallOffTheMessageThreadChangesNoParameter)
     EXPECT_EQ(scene.presets().getCurrentName(), "");
 }
 
+// A host may create the instance on a thread of its own; its editor still loads presets on the
+// message thread.
+TEST(PresetLoading, AnInstanceCreatedOnAnotherThreadLoadsOnTheMessageThread)
+{
+    std::unique_ptr<TessalyoxbloomAudioProcessor> processor;
+    std::thread([&] { processor = std::make_unique<TessalyoxbloomAudioProcessor>(); }).join();
+    EXPECT_TRUE(processor->getPresets().loadFactoryPreset(5).wasOk());
+    EXPECT_EQ(processor->getPresets().getCurrentName(), factoryPresets[5].name);
+}
+
 TEST(PresetLoading, NextAndPreviousStepThroughTheListSkippingUnreadableFiles)
 {
     PresetProcessor scene;

@@ -24,7 +24,9 @@ void PresetManager::setUserFolder(const juce::File& folder)
 // message thread takes a lock; this one does not.
 juce::Result PresetManager::refusedOffMessageThread() const
 {
-    if (juce::Thread::getCurrentThreadId() == messageThread)
+    // The message manager's thread, not the one that made the processor: hosts may create
+    // instances on threads of their own.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         return juce::Result::ok();
     return juce::Result::fail("Presets are loaded and saved on the message thread only.");
 }

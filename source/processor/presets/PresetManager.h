@@ -73,7 +73,6 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::File userFolder;
-    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     PresetList list;
     Current current;
 };
