@@ -103,10 +103,15 @@ PresetBar::PresetBar(PresetBarModel& presets, juce::Image plateImage)
         refresh();
     };
 
+    // A list read anew shows at once, not at the editor's next refresh.
+    model.onEntriesChanged = [this] { refresh(); };
     refresh();
 }
 
-PresetBar::~PresetBar() = default;
+PresetBar::~PresetBar()
+{
+    model.onEntriesChanged = nullptr;
+}
 
 void PresetBar::refresh()
 {

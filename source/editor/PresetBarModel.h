@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace oxbloom
@@ -12,6 +13,10 @@ class PresetBarModel
 {
 public:
     virtual ~PresetBarModel() = default;
+
+    // Called on the message thread when the entries change by themselves (a folder read anew);
+    // set by the bar that shows the model.
+    std::function<void()> onEntriesChanged;
 
     struct Entry
     {

@@ -85,8 +85,13 @@ ProcessorPresets::ProcessorPresets(PresetManager& presetManager, ABComparison& a
     : presets(presetManager)
     , comparison(abComparison)
 {
-    reader = std::make_unique<FolderReader>([this](PresetList list)
-                                            { presets.setList(std::move(list)); });
+    reader = std::make_unique<FolderReader>(
+        [this](PresetList list)
+        {
+            presets.setList(std::move(list));
+            if (onEntriesChanged)
+                onEntriesChanged();
+        });
     // Until the folder is read, the factory presets at least.
     if (presets.getList().empty())
         presets.setList(listPresets({}));
