@@ -8,13 +8,13 @@ namespace oxbloom
 {
 namespace
 {
+using StateFormat::idProperty;
+using StateFormat::valueProperty;
+
 const juce::Identifier variablesType{ "Variables" };
 const juce::Identifier groupType{ "Group" };
-const juce::Identifier parameterType{ "Parameter" };
-const juce::Identifier paramType{ "PARAM" };
+const juce::Identifier variableType{ "Parameter" };
 const juce::Identifier nameProperty{ "name" };
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
 const juce::Identifier widthProperty{ "width" };
 const juce::Identifier heightProperty{ "height" };
 } // namespace
@@ -35,7 +35,7 @@ juce::ValueTree SavedState::createVariableTree()
 
     for (const auto* sizeName : { "width", "height" })
     {
-        juce::ValueTree parameter(parameterType);
+        juce::ValueTree parameter(variableType);
         parameter.setProperty(idProperty, sizeName, nullptr);
         parameter.setProperty(valueProperty, 0.0, nullptr);
         group.appendChild(parameter, nullptr);
@@ -43,6 +43,20 @@ juce::ValueTree SavedState::createVariableTree()
 
     variables.appendChild(group, nullptr);
     return variables;
+}
+
+juce::ValueTree SavedState::createTree(const std::array<float, ids::all.size()>& plainValues)
+{
+    juce::ValueTree state(StateFormat::parametersType);
+    for (size_t i = 0; i < ids::all.size(); ++i)
+    {
+        juce::ValueTree child(StateFormat::parameterType);
+        child.setProperty(idProperty, ids::all[i], nullptr);
+        child.setProperty(valueProperty, static_cast<double>(plainValues[i]), nullptr);
+        state.appendChild(child, nullptr);
+    }
+    state.appendChild(createVariableTree(), nullptr);
+    return state;
 }
 
 void SavedState::write(juce::MemoryBlock& destination)
@@ -86,13 +100,15 @@ bool SavedState::addedLater(const juce::RangedAudioParameter& parameter)
     return parameter.getVersionHint() > firstParametersVersionHint;
 }
 
-void SavedState::read(const void* data, int sizeInBytes)
+bool SavedState::read(const void* data, int sizeInBytes)
 {
     auto tree = StateFormat::readTree(data, sizeInBytes);
     variableTree = tree.getChildWithName(variablesType);
 
-    if (!tree.isValid())
-        return;
+    // Bytes that read as a tree of another name are no state of ours: taking one would change
+    // the name of every later save.
+    if (!tree.hasType(StateFormat::parametersType))
+        return false;
 
     repairParameterChildren(tree);
     parameters.replaceState(tree);
@@ -101,6 +117,7 @@ void SavedState::read(const void* data, int sizeInBytes)
         static_cast<float>(static_cast<double>(variableTree.getProperty(widthProperty, 0.0)));
     windowHeight =
         static_cast<float>(static_cast<double>(variableTree.getProperty(heightProperty, 0.0)));
+    return true;
 }
 
 // A parameter that the loaded tree does not name keeps its current value, but for one added after
@@ -139,7 +156,7 @@ void SavedState::repairParameterChildren(juce::ValueTree& tree) const
         if (named)
             continue;
 
-        juce::ValueTree child(paramType);
+        juce::ValueTree child(StateFormat::parameterType);
         child.setProperty(idProperty, ranged->paramID, nullptr);
         child.setProperty(valueProperty,
                           addedLater(*ranged) ? ranged->convertFrom0to1(ranged->getDefaultValue())

@@ -3,6 +3,8 @@
 // the bytes before JUCE's reader sees them and repairs what a damaged state would break.
 #pragma once
 
+#include "processor/ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace oxbloom
@@ -15,9 +17,10 @@ public:
     // Replaces the destination's contents with the state.
     void write(juce::MemoryBlock& destination);
 
-    // Restores the parameters and the editor's size. Unreadable bytes change no parameter and
-    // no size, but forget the window-size tree, so later saves carry none.
-    void read(const void* data, int sizeInBytes);
+    // Restores the parameters and the editor's size; false when the bytes were unreadable or not
+    // a parameter tree of ours, which change no parameter and no size, but forget the window-size
+    // tree, so later saves carry none.
+    bool read(const void* data, int sizeInBytes);
 
     // The editor's size, saved with the project; 0 by 0 until stored or restored.
     void storeEditorSize(int width, int height);
@@ -28,6 +31,10 @@ public:
 
     // The window-size tree of an instance whose editor was never opened: no size stored.
     static juce::ValueTree createVariableTree();
+
+    // The state of an instance whose parameters hold these plain values (in host order, every
+    // one named) and whose editor was never opened: what a preset file carries.
+    static juce::ValueTree createTree(const std::array<float, ids::all.size()>& plainValues);
 
 private:
     static bool addedLater(const juce::RangedAudioParameter& parameter);
@@ -45,6 +52,13 @@ private:
 namespace StateFormat
 {
 constexpr int maxNestingDepth = 64;
+
+// The parameter tree's names: "PARAMETERS", holding a "PARAM" child for each parameter with its
+// "id" and its plain "value".
+inline const juce::Identifier parametersType{ "PARAMETERS" };
+inline const juce::Identifier parameterType{ "PARAM" };
+inline const juce::Identifier idProperty{ "id" };
+inline const juce::Identifier valueProperty{ "value" };
 
 // True when JUCE's binary value-tree reader can read these bytes without trusting a count that
 // the data cannot back: no element count larger than the bytes left, no binary blob larger than

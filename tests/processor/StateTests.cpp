@@ -363,6 +363,13 @@ TEST(State, EveryRealSaveIsSafeToReadAndArbitraryBytesAreHarmless)
         loadState(scratch, damaged);
         saveState(scratch);
     }
+
+    // Bytes that read as a tree of another name (here text) are no state of ours either: the
+    // parameters stay, and so does the name of the tree the next save writes.
+    const char text[] = "not a state";
+    loadState(processor, juce::MemoryBlock(text, sizeof(text)));
+    EXPECT_EQ(allValues(processor), before);
+    EXPECT_TRUE(parse(saveState(processor)).hasType("PARAMETERS"));
 }
 
 TEST(State, AValueThatIsNotANumberKeepsTheParameterAsItWas)

@@ -24,11 +24,6 @@ constexpr juce::int32 largestEntryCount = 128;
 // tree's size as 8 bytes and this identifier.
 constexpr const char* privateDataIdentifier = "JUCEPrivateData";
 
-const juce::Identifier parametersType{ "PARAMETERS" };
-const juce::Identifier parameterChildType{ "PARAM" };
-const juce::Identifier parameterIdProperty{ "id" };
-const juce::Identifier parameterValueProperty{ "value" };
-
 void writeInt32(juce::MemoryOutputStream& out, juce::int32 value)
 {
     out.writeInt(value);
@@ -39,21 +34,12 @@ void writeInt64(juce::MemoryOutputStream& out, juce::int64 value)
     out.writeInt64(value);
 }
 
+// The plug-in's state as the wrapper saves it: the state tree, then the wrapper's private data.
 juce::MemoryBlock componentState(const PresetSettings& settings)
 {
-    juce::ValueTree state(parametersType);
-    for (size_t i = 0; i < ids::all.size(); ++i)
-    {
-        juce::ValueTree child(parameterChildType);
-        child.setProperty(parameterIdProperty, ids::all[i], nullptr);
-        child.setProperty(parameterValueProperty, static_cast<double>(settings.values[i]), nullptr);
-        state.appendChild(child, nullptr);
-    }
-    state.appendChild(SavedState::createVariableTree(), nullptr);
-
     juce::MemoryBlock block;
     juce::MemoryOutputStream out(block, false);
-    state.writeToStream(out);
+    SavedState::createTree(settings.values).writeToStream(out);
 
     juce::MemoryOutputStream privateData;
     juce::ValueTree privateTree(privateDataIdentifier);
@@ -95,22 +81,22 @@ size_t stateSizeWithin(const juce::uint8* chunk, size_t size)
 juce::Result readState(const juce::uint8* chunk, size_t stateSize, PresetSettings& settings)
 {
     const auto tree = StateFormat::readTree(chunk, static_cast<int>(stateSize));
-    if (!tree.hasType(parametersType))
+    if (!tree.hasType(StateFormat::parametersType))
         return damaged();
 
     auto read = defaultSettings();
     std::array<bool, ids::all.size()> named{};
     for (const auto& child : tree)
     {
-        const auto& id = child[parameterIdProperty];
+        const auto& id = child[StateFormat::idProperty];
         if (!id.isString())
             continue;
         const auto index = indexOfParameter(id.toString());
         if (index < 0)
             continue;
-        const auto value = static_cast<double>(child[parameterValueProperty]);
+        const auto value = static_cast<double>(child[StateFormat::valueProperty]);
         // A value no float can hold is as damaged as one that is not a number.
-        if (!child.hasProperty(parameterValueProperty) || !std::isfinite(value)
+        if (!child.hasProperty(StateFormat::valueProperty) || !std::isfinite(value)
             || std::abs(value) > std::numeric_limits<float>::max())
             return damaged();
         read.values[static_cast<size_t>(index)] = static_cast<float>(value);
