@@ -1,6 +1,6 @@
 // Listing the presets from a folder of 5,000 user presets, as the preset bar lists them on a
 // background thread: the folder's names and file types, then each file read to see whether it
-// is a readable preset of ours.
+// is a readable preset of ours, and the same again with only changed files read.
 #include "processor/presets/PresetFile.h"
 #include "processor/presets/PresetList.h"
 
@@ -58,9 +58,23 @@ void listAndReadPresets(benchmark::State& state)
         benchmark::DoNotOptimize(list.data());
     }
 }
+// The bar's reading every few seconds while its editor is open: the folder listed again and
+// nothing changed since the last reading, so no file is opened.
+void listAgainUnchanged(benchmark::State& state)
+{
+    auto previous = oxbloom::listPresets(fiveThousand().folder);
+    oxbloom::readUserPresets(previous);
+    for (auto _ : state)
+    {
+        auto list = oxbloom::listPresets(fiveThousand().folder);
+        oxbloom::readUserPresets(list, previous);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
 } // namespace
 
 BENCHMARK(listPresets)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(listAndReadPresets)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(listAgainUnchanged)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 BENCHMARK_MAIN();

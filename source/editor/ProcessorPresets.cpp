@@ -10,8 +10,8 @@ namespace
 constexpr int rereadMilliseconds = 3000;
 } // namespace
 
-// Lists a folder and reads its files on its own thread, one request at a time; the latest
-// request wins. The result is handed to the message thread, where `deliver` runs.
+// Lists a folder and reads its new and changed files on its own thread, one request at a time;
+// the latest request wins. The result is handed to the message thread, where `deliver` runs.
 class ProcessorPresets::FolderReader : private juce::Thread
 {
 public:
@@ -62,8 +62,10 @@ private:
                 continue;
             }
 
+            // Only files new or changed since the last reading are opened.
             auto list = listPresets(folder);
-            readUserPresets(list);
+            readUserPresets(list, lastRead);
+            lastRead = list;
             auto stillAlive = alive;
             juce::MessageManager::callAsync(
                 [stillAlive, deliverTo = deliver, result = std::move(list)]() mutable
@@ -75,6 +77,7 @@ private:
     }
 
     Delivery deliver;
+    PresetList lastRead; // the reading thread's own
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     juce::CriticalSection requestLock;
     juce::File requested;

@@ -1,7 +1,7 @@
 // The preset bar's model in the plug-in: the processor's presets and its A/B comparison. The
-// user's folder is listed and its files read on a thread of its own, when the bar opens and
-// every few seconds after, so that presets a host saves there appear; the list reaches the
-// presets on the message thread.
+// user's folder is listed on a thread of its own, when the bar opens and every few seconds after,
+// so that presets a host saves there appear; only files new or changed since the last listing are
+// opened. The list reaches the presets on the message thread.
 #pragma once
 
 #include "editor/PresetBarModel.h"

@@ -385,6 +385,45 @@ TEST(PresetFiles, ListsFactoryPresetsThenUserPresetsInAnyLetterCaseAndMarksUnrea
     EXPECT_EQ(user.joinIntoString(", "), "Alpha, beta, Delta (unreadable), gamma");
 }
 
+// Listing again opens only what changed: a file at the size and time it had keeps its verdict
+// (here a good preset overwritten with junk of the same size, its time put back, still counts as
+// readable, which shows it was not opened), while a new time, a new size or a new file is read.
+TEST(PresetFiles, ReadingTheFolderAgainOpensOnlyNewAndChangedFiles)
+{
+    PresetScene scene;
+    scene.presets().saveUserPreset("Kept");
+    scene.presets().saveUserPreset("Touched");
+    const auto first = readListOf(scene.folder);
+    ASSERT_EQ(first.size(), 2u);
+
+    const auto overwriteKeepingSize = [&](const juce::String& name)
+    {
+        const auto file = scene.file(name);
+        const auto time = file.getLastModificationTime();
+        juce::MemoryBlock junk(static_cast<size_t>(file.getSize()));
+        junk.fillWith(0x5a);
+        ASSERT_TRUE(file.replaceWithData(junk.getData(), junk.getSize()));
+        ASSERT_TRUE(file.setLastModificationTime(time));
+    };
+    overwriteKeepingSize("Kept");
+    overwriteKeepingSize("Touched");
+    ASSERT_TRUE(scene.file("Touched").setLastModificationTime(juce::Time::getCurrentTime()
+                                                              + juce::RelativeTime::seconds(5)));
+    scene.write("New", "junk", 4);
+    scene.presets().saveUserPreset("Zeta");
+
+    auto again = listUserPresets(scene.folder);
+    readUserPresets(again, first);
+    juce::StringArray seen;
+    for (const auto& entry : again)
+        seen.add(entry.name + (entry.readable ? "" : " (unreadable)"));
+    EXPECT_EQ(seen.joinIntoString(", "), "Kept, New (unreadable), Touched (unreadable), Zeta");
+
+    // A reading from nothing opens every file.
+    readUserPresets(again, {});
+    EXPECT_FALSE(again.front().readable);
+}
+
 TEST(PresetFiles, TheFolderIsWhereVst3HostsLookAndTheVariableOverridesIt)
 {
     const auto saved = juce::SystemStats::getEnvironmentVariable(userPresetFolderVariable, {});

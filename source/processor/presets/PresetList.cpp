@@ -6,18 +6,21 @@
 #include "processor/presets/SafeFile.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace oxbloom
 {
 namespace
 {
-// A user entry from what the folder says of the file: its type and size.
-PresetEntry listedEntry(const juce::File& file, juce::int64 size)
+// A user entry from what the folder says of the file: its type, size and time.
+PresetEntry listedEntry(const juce::File& file, juce::int64 size, juce::Time modified)
 {
     PresetEntry entry;
     entry.name = file.getFileNameWithoutExtension();
     entry.kind = PresetEntry::Kind::user;
     entry.file = file;
+    entry.size = size;
+    entry.modified = modified;
     entry.readable = size >= PresetFile::smallestFile && size <= SafeFile::largestPresetFile
                      && SafeFile::isRegularFile(file);
     return entry;
@@ -32,7 +35,7 @@ bool isReadablePreset(const juce::File& file)
 
 PresetEntry userPresetEntry(const juce::File& file)
 {
-    auto entry = listedEntry(file, file.getSize());
+    auto entry = listedEntry(file, file.getSize(), file.getLastModificationTime());
     entry.readable = entry.readable && isReadablePreset(file);
     return entry;
 }
@@ -42,6 +45,25 @@ void readUserPresets(PresetList& list)
     for (auto& entry : list)
         if (!entry.isFactory() && entry.readable)
             entry.readable = isReadablePreset(entry.file);
+}
+
+void readUserPresets(PresetList& list, const PresetList& previous)
+{
+    std::unordered_map<juce::String, const PresetEntry*> known;
+    known.reserve(previous.size());
+    for (const auto& entry : previous)
+        if (!entry.isFactory())
+            known.emplace(entry.file.getFullPathName(), &entry);
+
+    for (auto& entry : list)
+    {
+        if (entry.isFactory() || !entry.readable)
+            continue;
+        const auto found = known.find(entry.file.getFullPathName());
+        const bool unchanged = found != known.end() && found->second->size == entry.size
+                               && found->second->modified == entry.modified;
+        entry.readable = unchanged ? found->second->readable : isReadablePreset(entry.file);
+    }
 }
 
 bool isFactoryPresetName(const juce::String& name)
@@ -73,7 +95,8 @@ PresetList listUserPresets(const juce::File& userFolder)
          juce::RangedDirectoryIterator(userFolder, false, juce::String("*") + presetFileExtension,
                                        juce::File::findFiles | juce::File::ignoreHiddenFiles))
         if (!isFactoryPresetName(item.getFile().getFileNameWithoutExtension()))
-            list.push_back(listedEntry(item.getFile(), item.getFileSize()));
+            list.push_back(
+                listedEntry(item.getFile(), item.getFileSize(), item.getModificationTime()));
 
     sortUserPresets(list);
     return list;

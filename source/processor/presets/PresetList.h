@@ -23,6 +23,10 @@ struct PresetEntry
     int factoryIndex = -1; // in factoryPresets, for a factory preset
     juce::File file;       // for a user preset
     bool readable = true;  // false for a user file that is not a readable preset of ours
+    // What the folder said of a user file when it was listed: a file read once need not be read
+    // again while these stay the same.
+    juce::int64 size = 0;
+    juce::Time modified;
 
     bool isFactory() const { return kind == Kind::factory; }
 };
@@ -43,6 +47,10 @@ PresetList listUserPresets(const juce::File& userFolder);
 // opens each file, so it takes longer than the listing (as long again on a slow disk); like it,
 // it runs on any thread but the audio thread.
 void readUserPresets(PresetList& list);
+
+// The same, for a folder listed again: a file that `previous` read, at the same size and time,
+// keeps the verdict it had and is not opened; only new and changed files are read.
+void readUserPresets(PresetList& list, const PresetList& previous);
 
 // The entry for one user file, read to see whether it is readable.
 PresetEntry userPresetEntry(const juce::File& file);
