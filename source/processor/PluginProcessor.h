@@ -52,7 +52,8 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override { savedState.write(destData); }
     void setStateInformation(const void* data, int sizeInBytes) override
     {
-        savedState.read(data, sizeInBytes);
+        if (savedState.read(data, sizeInBytes))
+            presets.stateLoaded();
     }
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;

@@ -207,6 +207,32 @@ TEST(PresetLoading, AnInstanceCreatedOnAnotherThreadLoadsOnTheMessageThread)
     EXPECT_EQ(processor->getPresets().getCurrentName(), factoryPresets[5].name);
 }
 
+// A state the host loads (a project, on a thread of the host's) replaces the settings, so the
+// bar names no preset; unreadable bytes change nothing and keep the name, and a preset loaded
+// after a state keeps its own.
+TEST(PresetLoading, AStateTheHostLoadsForgetsTheCurrentPreset)
+{
+    PresetProcessor scene;
+    TessalyoxbloomAudioProcessor project;
+    setPlain(project, ids::age, 7.0f);
+    const auto projectState = saveState(project);
+
+    ASSERT_TRUE(scene.presets().loadFactoryPreset(2).wasOk());
+    std::thread([&] { loadState(scene.processor, projectState); }).join();
+    EXPECT_EQ(scene.presets().getCurrentName(), "");
+    EXPECT_FALSE(scene.presets().isChanged());
+    EXPECT_EQ(plain(scene.processor, ids::age), 7.0f);
+
+    ASSERT_TRUE(scene.presets().loadFactoryPreset(2).wasOk());
+    const char junk[] = "not a state";
+    scene.processor.setStateInformation(junk, sizeof(junk));
+    EXPECT_EQ(scene.presets().getCurrentName(), factoryPresets[2].name);
+
+    loadState(scene.processor, projectState);
+    ASSERT_TRUE(scene.presets().loadFactoryPreset(3).wasOk());
+    EXPECT_EQ(scene.presets().getCurrentName(), factoryPresets[3].name);
+}
+
 TEST(PresetLoading, NextAndPreviousStepThroughTheListSkippingUnreadableFiles)
 {
     PresetProcessor scene;

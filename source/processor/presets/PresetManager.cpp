@@ -31,11 +31,29 @@ juce::Result PresetManager::refusedOffMessageThread() const
     return juce::Result::fail("Presets are loaded and saved on the message thread only.");
 }
 
+const PresetManager::Current& PresetManager::currentPreset() const
+{
+    const auto loads = stateLoads.load(std::memory_order_acquire);
+    if (loads != stateLoadsSeen)
+    {
+        stateLoadsSeen = loads;
+        current = {};
+    }
+    return current;
+}
+
+// A preset made current now is newer than any state loaded before.
+void PresetManager::makeCurrent(Current preset)
+{
+    stateLoadsSeen = stateLoads.load(std::memory_order_acquire);
+    current = std::move(preset);
+}
+
 juce::Result PresetManager::apply(const PresetSettings& settings, const juce::String& name)
 {
     applySettings(parameters, settings);
     // The values as the parameters hold them, on their grids, so that "changed" compares alike.
-    current = { name, readSettings(parameters) };
+    makeCurrent({ name, readSettings(parameters) });
     return juce::Result::ok();
 }
 
@@ -45,7 +63,7 @@ juce::Result PresetManager::restore(const PresetSettings& settings, const Curren
         return refused;
 
     applySettings(parameters, settings);
-    current = preset;
+    makeCurrent(preset);
     return juce::Result::ok();
 }
 
@@ -79,10 +97,11 @@ juce::Result PresetManager::load(const PresetEntry& entry)
 
 int PresetManager::indexOfCurrent() const
 {
-    if (current.name.isEmpty())
+    const auto& name = currentPreset().name;
+    if (name.isEmpty())
         return -1;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].name == current.name)
+        if (list[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
@@ -115,7 +134,8 @@ juce::Result PresetManager::step(int direction)
 
 bool PresetManager::isChanged() const
 {
-    return current.name.isNotEmpty() && readSettings(parameters) != current.settings;
+    const auto& preset = currentPreset();
+    return preset.name.isNotEmpty() && readSettings(parameters) != preset.settings;
 }
 
 juce::Array<juce::File> PresetManager::userFilesNamedLike(const juce::String& name) const
@@ -186,7 +206,7 @@ juce::Result PresetManager::saveUserPreset(const juce::String& name)
 
     if (!list.empty())
         addUserEntry(target);
-    current = { name, settings };
+    makeCurrent({ name, settings });
     return juce::Result::ok();
 }
 
@@ -217,7 +237,7 @@ juce::Result PresetManager::renameUserPreset(const PresetEntry& entry, const juc
         removeUserEntry(entry.file);
         addUserEntry(target);
     }
-    if (current.name == entry.name)
+    if (currentPreset().name == entry.name)
         current.name = newName;
     return juce::Result::ok();
 }
@@ -234,7 +254,7 @@ juce::Result PresetManager::deleteUserPreset(const PresetEntry& entry)
         return juce::Result::fail("Could not delete \"" + entry.name + "\".");
 
     removeUserEntry(entry.file);
-    if (current.name == entry.name)
+    if (currentPreset().name == entry.name)
         current.name.clear();
     return juce::Result::ok();
 }

@@ -8,6 +8,8 @@
 #include "processor/presets/PresetList.h"
 #include "processor/presets/PresetSettings.h"
 
+#include <atomic>
+
 namespace oxbloom
 {
 class PresetManager
@@ -49,19 +51,27 @@ public:
     juce::Result renameUserPreset(const PresetEntry& entry, const juce::String& newName);
     juce::Result deleteUserPreset(const PresetEntry& entry);
 
-    // Empty when the settings come from no preset.
-    const juce::String& getCurrentName() const { return current.name; }
+    // Empty when the settings come from no preset, as after the host loads a project's state.
+    const juce::String& getCurrentName() const { return currentPreset().name; }
 
     // True when any parameter differs from the current preset's settings: eleven atomic reads.
     bool isChanged() const;
 
-    const Current& getCurrent() const { return current; }
+    const Current& getCurrent() const { return currentPreset(); }
+
+    // The host loaded a state (a project, or a preset through its own browser): the settings no
+    // longer come from the current preset, which is forgotten at the next call on the message
+    // thread. Safe on any thread but the audio thread, as hosts load states on threads of their
+    // own.
+    void stateLoaded() noexcept { stateLoads.fetch_add(1, std::memory_order_release); }
 
     // Sets the parameters (with gestures) and makes `preset` current: for the A/B slots.
     juce::Result restore(const PresetSettings& settings, const Current& preset);
 
 private:
     juce::Result apply(const PresetSettings& settings, const juce::String& name);
+    const Current& currentPreset() const;
+    void makeCurrent(Current preset);
     juce::Result step(int direction);
     juce::Result refusedOffMessageThread() const;
     int indexOfCurrent() const;
@@ -74,6 +84,10 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::File userFolder;
     PresetList list;
-    Current current;
+    // Forgotten lazily, on the message thread, once a host has loaded a state: the loads counted
+    // on the host's thread, and the count the current preset has seen.
+    mutable Current current;
+    std::atomic<juce::uint32> stateLoads{ 0 };
+    mutable juce::uint32 stateLoadsSeen = 0;
 };
 } // namespace oxbloom
