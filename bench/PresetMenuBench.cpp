@@ -45,10 +45,21 @@ void presetMenuTakesNewList(benchmark::State& state)
     bar.setBounds(0, 0, 480, 47);
     for (auto _ : state)
     {
-        // A preset saved by a host: the list differs, so the menu is built again.
+        // A preset saved by a host: the model tells of the new list, and the menu is built
+        // again.
         presets.list.back().name = "Preset " + juce::String(++presets.generation);
-        bar.refresh();
+        presets.onEntriesChanged();
     }
+}
+
+// The editor's tick with nothing changed: the bar shows the same list, name and slot.
+void presetBarRefreshUnchanged(benchmark::State& state)
+{
+    ManyPresets presets(static_cast<int>(state.range(0)));
+    PresetBar bar(presets, {});
+    bar.setBounds(0, 0, 480, 47);
+    for (auto _ : state)
+        bar.refresh();
 }
 
 void presetMenuOpens(benchmark::State& state)
@@ -74,4 +85,5 @@ void presetMenuOpens(benchmark::State& state)
 } // namespace
 
 BENCHMARK(presetMenuTakesNewList)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(presetBarRefreshUnchanged)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(presetMenuOpens)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -104,7 +104,11 @@ PresetBar::PresetBar(PresetBarModel& presets, juce::Image plateImage)
     };
 
     // A list read anew shows at once, not at the editor's next refresh.
-    model.onEntriesChanged = [this] { refresh(); };
+    model.onEntriesChanged = [this]
+    {
+        entriesMayHaveChanged = true;
+        refresh();
+    };
     refresh();
 }
 
@@ -115,9 +119,15 @@ PresetBar::~PresetBar()
 
 void PresetBar::refresh()
 {
-    auto entries = model.entries();
-    if (!sameEntries(entries, listed))
-        rebuildMenu(entries);
+    // The list changes only when the model says so or after an action of the bar's own: the
+    // editor's tick costs no copy of a long list.
+    if (entriesMayHaveChanged)
+    {
+        entriesMayHaveChanged = false;
+        auto entries = model.entries();
+        if (!sameEntries(entries, listed))
+            rebuildMenu(entries);
+    }
 
     const auto now = juce::Time::getMillisecondCounter();
     const auto text = now < messageUntil ? message : nameText();
@@ -127,8 +137,13 @@ void PresetBar::refresh()
     const auto index = model.currentIndex();
     const bool usersPreset = index >= 0 && static_cast<size_t>(index) < listed.size()
                              && listed[static_cast<size_t>(index)].isUsers;
-    menu.setItemEnabled(renameItem, usersPreset);
-    menu.setItemEnabled(deleteItem, usersPreset);
+    // Looked up by ID through the whole menu, so only when it changes.
+    if (usersPreset != editsEnabled)
+    {
+        editsEnabled = usersPreset;
+        menu.setItemEnabled(renameItem, usersPreset);
+        menu.setItemEnabled(deleteItem, usersPreset);
+    }
 
     // The shown one of A and B is lit in the amber of the switches' lamps.
     const bool showingB = model.isShowingB();
@@ -176,6 +191,7 @@ void PresetBar::rebuildMenu(const std::vector<PresetBarModel::Entry>& entries)
     menu.addSeparator();
     menu.addItem("Rename...", renameItem);
     menu.addItem("Delete...", deleteItem);
+    editsEnabled = true;
 }
 
 void PresetBar::step(int direction)
@@ -199,6 +215,7 @@ void PresetBar::step(int direction)
     const auto result = model.load(readable[static_cast<size_t>(position)]);
     if (result.failed())
         tell(result.getErrorMessage());
+    entriesMayHaveChanged = true;
     refresh();
 }
 
@@ -228,6 +245,7 @@ void PresetBar::menuChosen()
     const auto result = model.load(id - 1);
     if (result.failed())
         tell(result.getErrorMessage());
+    entriesMayHaveChanged = true;
     refresh();
 }
 
@@ -255,6 +273,7 @@ void PresetBar::askForName(const juce::String& title, const juce::String& initia
                                         if (result.failed())
                                             bar->tell(result.getErrorMessage());
                                     }
+                                    bar->entriesMayHaveChanged = true;
                                     bar->refresh();
                                 }),
                             false);
@@ -282,6 +301,7 @@ void PresetBar::askToDelete(int index)
                                         if (result.failed())
                                             bar->tell(result.getErrorMessage());
                                     }
+                                    bar->entriesMayHaveChanged = true;
                                     bar->refresh();
                                 }),
                             false);

@@ -20,8 +20,9 @@ public:
     PresetBar(PresetBarModel& model, juce::Image plate);
     ~PresetBar() override;
 
-    // Shows the model's state: the name, the changed mark, the menu's entries, A or B. The
-    // editor calls it on its timer; it changes nothing when nothing changed.
+    // Shows the model's state: the name, the changed mark, A or B, and the menu's entries once
+    // the model has told of new ones (onEntriesChanged) or the bar has acted. The editor calls
+    // it on its timer; it changes nothing when nothing changed.
     void refresh();
 
     void paint(juce::Graphics& g) override;
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<juce::AlertWindow> dialog;
 
     std::vector<PresetBarModel::Entry> listed;
+    bool entriesMayHaveChanged = true;
+    bool editsEnabled = true; // Rename and Delete, as the menu holds them
     juce::String message;
     juce::uint32 messageUntil = 0;
 

@@ -132,6 +132,25 @@ TEST_F(PresetBarTest, TheMenuListsFactoryThenTheUsersAndLoadsTheChosenOne)
     EXPECT_TRUE(menu.isItemEnabled(PresetBar::deleteItem));
 }
 
+// The editor's tick copies no list: a list the model changes by itself (a folder read anew)
+// reaches the menu when the model tells of it, and a save of the bar's own at once.
+TEST_F(PresetBarTest, TheMenuTakesANewListWhenTheModelTellsOfItOrTheBarSaves)
+{
+    auto& menu = bar.getMenu();
+    const auto items = menu.getNumItems();
+    presets.list.push_back({ "From The Host", true, true });
+    bar.refresh();
+    EXPECT_EQ(menu.getNumItems(), items);
+
+    presets.onEntriesChanged();
+    EXPECT_EQ(menu.getNumItems(), items + 1);
+    EXPECT_EQ(menu.getItemText(4), "From The Host");
+
+    bar.getSaveButton().onClick();
+    answer(1, "Saved Here");
+    EXPECT_EQ(menu.getNumItems(), items + 2);
+}
+
 TEST_F(PresetBarTest, SaveAsksForANameAndARefusalIsToldInTheBar)
 {
     bar.getSaveButton().onClick();
