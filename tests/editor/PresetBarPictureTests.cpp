@@ -135,9 +135,9 @@ TEST(PresetBarPicture, PlateNameMarkAndABAtThreeSizesAndTwoScales)
     }
 }
 
-// The menu as a window of its own on the X server, at the bar's three sizes: it opens below the
-// name and paints every row: two headings, the three presets, Rename and Delete, each a band of
-// light text over the dark menu.
+// The menu as a window of its own on the X server, at the bar's three sizes and two scales: it
+// opens below the name and paints every row: two headings, the three presets, Rename and Delete,
+// each a band of light text over the dark menu.
 TEST(PresetBarPicture, TheOpenMenuListsThePresetsInItsOwnWindow)
 {
     FixedPresets presets;
@@ -158,21 +158,29 @@ TEST(PresetBarPicture, TheOpenMenuListsThePresetsInItsOwnWindow)
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(popup.getComponent(), &bar);
 
-        const auto picture = popup->createComponentSnapshot(popup->getLocalBounds(), true, 1.0f);
-        const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
-        int bands = 0;
-        bool inBand = false;
-        for (int y = 4; y < picture.getHeight() - 4; ++y)
+        // Painted at both scales, as a window on a screen of twice the density paints it.
+        for (const auto scale : { 1, 2 })
         {
-            bool light = false;
-            // Inside the menu's frame.
-            for (int x = 4; x < picture.getWidth() - 4 && !light; ++x)
-                light = pixels.getPixelColour(x, y).getPerceivedBrightness() > 0.45f;
-            if (light && !inBand)
-                ++bands;
-            inBand = light;
+            SCOPED_TRACE("scale " + std::to_string(scale));
+            const auto picture = popup->createComponentSnapshot(popup->getLocalBounds(), true,
+                                                                static_cast<float>(scale));
+            ASSERT_EQ(picture.getHeight(), popup->getHeight() * scale);
+            const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+            const auto frame = 4 * scale;
+            int bands = 0;
+            bool inBand = false;
+            for (int y = frame; y < picture.getHeight() - frame; ++y)
+            {
+                bool light = false;
+                // Inside the menu's frame.
+                for (int x = frame; x < picture.getWidth() - frame && !light; ++x)
+                    light = pixels.getPixelColour(x, y).getPerceivedBrightness() > 0.45f;
+                if (light && !inBand)
+                    ++bands;
+                inBand = light;
+            }
+            EXPECT_GE(bands, 7);
         }
-        EXPECT_GE(bands, 7);
         EXPECT_GE(popup->getScreenBounds().getY(), bar.getMenu().getScreenBounds().getBottom() - 2);
 
         juce::PopupMenu::dismissAllActiveMenus();
