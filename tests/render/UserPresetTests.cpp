@@ -1,6 +1,7 @@
 // The user's presets in the renderer: listed after the factory presets (whose lines stay as they
-// are), marked as the user's, and applied by --preset NAME, in any letter case, by loading the
-// file into the hosted VST3. The folder is the test's own (OXBLOOM_USER_PRESET_FOLDER).
+// are), marked as the user's (and damaged or foreign files as unreadable), and applied by --preset
+// NAME, in any letter case, by loading the file into the hosted VST3. The folder is the test's own
+// (OXBLOOM_USER_PRESET_FOLDER).
 #include "RenderTestSupport.h"
 
 #include "processor/FactoryPresets.h"
@@ -48,6 +49,14 @@ TEST(RenderUserPresets, AreListedAfterTheFactoryPresetsAndRenderAsTheirSettings)
                              "--set", "Mix=45", "--save-state", path(mine) });
     ASSERT_EQ(run.exitCode, 0) << run.output;
     user.folder.getChildFile("Broken.vstpreset").replaceWithText("not a preset");
+    // Another plug-in's preset (its class ID), and one cut short before its chunk list.
+    auto bytes = contentsOf(mine);
+    auto foreign = bytes;
+    static_cast<char*>(foreign.getData())[8] ^= 1;
+    user.folder.getChildFile("Foreign.vstpreset")
+        .replaceWithData(foreign.getData(), foreign.getSize());
+    user.folder.getChildFile("Half.vstpreset")
+        .replaceWithData(bytes.getData(), bytes.getSize() / 2);
     // The factory files the install command puts beside them are not listed twice.
     ASSERT_TRUE(mine.copyFileTo(user.folder.getChildFile("Dusty 78.vstpreset")));
 
@@ -57,9 +66,15 @@ TEST(RenderUserPresets, AreListedAfterTheFactoryPresetsAndRenderAsTheirSettings)
     const auto factoryEnd = run.output.indexOf(juce::String(last.name) + "\n");
     ASSERT_GE(factoryEnd, 0) << run.output;
     const auto userLines = run.output.substring(run.output.indexOf(factoryEnd, "Broken"));
-    EXPECT_EQ(userLines, "Broken (user preset)\n    "
-                             + user.folder.getChildFile("Broken.vstpreset").getFullPathName()
-                             + "\nMine (user preset)\n    " + mine.getFullPathName() + "\n");
+    const auto line = [&](const char* name, const char* mark)
+    {
+        return juce::String(name) + " (" + mark + ")\n    "
+               + user.folder.getChildFile(juce::String(name) + ".vstpreset").getFullPathName()
+               + "\n";
+    };
+    EXPECT_EQ(userLines,
+              line("Broken", "user preset, unreadable") + line("Foreign", "user preset, unreadable")
+                  + line("Half", "user preset, unreadable") + line("Mine", "user preset"));
 
     run =
         runRenderer({ "--quiet", "--demo", path(scratch.file("preset.wav")), "--preset", "mINE" });
