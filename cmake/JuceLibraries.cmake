@@ -94,14 +94,23 @@ endfunction()
 #   So do the tools' modules that only host a plug-in and turn a message loop. (The plug-in's
 #   juce_audio_processors keeps both: the state fuzzer restores states through its parameter
 #   tree.)
-# - The tools only host a plug-in, lay out windows and turn a message loop with these modules, and
-#   no fuzzer reaches them: -O1 in a release build (juce_gui_basics: 56 s instead of 75 s), no
-#   coverage in a fuzzer build. Their modules that draw and that read, write and convert audio
-#   keep the build's optimisation, as the plug-in's modules all do.
+# - The tools only host a plug-in, lay out windows and turn a message loop with those modules, and
+#   no fuzzer reaches them: unoptimised in every build (juce_gui_basics: 31 s instead of 40 s at
+#   -O1), and juce_core, whose streams they read and write in large blocks, at -O1 (34 s to 15 s).
+#   A three-minute stereo file renders in 0.50 s of CPU instead of 0.48, to the same bytes. Their
+#   modules that draw and that convert audio keep the build's optimisation.
+# - The plug-in's window modules lay out and dispatch, and its juce_core, juce_events,
+#   juce_data_structures and juce_audio_formats serve the message thread (states, presets,
+#   timers); its drawing (juce_graphics), its widgets and everything its audio runs (juce_dsp,
+#   juce_audio_basics, juce_audio_processors and the format wrappers) keep the build's
+#   optimisation: -O1 in a release build (juce_gui_basics: 55 s instead of 95 s, juce_core 20 s
+#   instead of 41 s). oxbloom_bench's processBlock costs the same, and in oxbloom_editor_bench
+#   the editor opens and paints as fast (57 ms and 3.3 ms, runs alternated with the old build).
 function(oxbloom_juce_speed target role)
     set(window_modules juce_gui_basics juce_gui_extra juce_audio_utils juce_audio_devices)
     set(tool_modules juce_audio_processors juce_dsp juce_data_structures juce_events
         juce_cryptography)
+    set(message_thread_modules juce_core juce_events juce_data_structures juce_audio_formats)
     set(no_coverage "")
     if(OXBLOOM_SANITIZER MATCHES "fuzzer")
         set(no_coverage -fno-sanitize=fuzzer-no-link)
@@ -112,7 +121,10 @@ function(oxbloom_juce_speed target role)
             oxbloom_juce_module_options(${target} "${tool_modules}" -O0 ${no_coverage})
         endif()
     elseif(role STREQUAL "tools")
-        oxbloom_juce_module_options(${target} "${window_modules};${tool_modules}" -O1)
+        oxbloom_juce_module_options(${target} "${window_modules};${tool_modules}" -O0)
+        oxbloom_juce_module_options(${target} juce_core -O1)
+    else()
+        oxbloom_juce_module_options(${target} "${window_modules};${message_thread_modules}" -O1)
     endif()
 endfunction()
 
