@@ -102,13 +102,15 @@ bool SavedState::addedLater(const juce::RangedAudioParameter& parameter)
 
 bool SavedState::read(const void* data, int sizeInBytes)
 {
+    // Bytes that read as a tree of another name are no state of ours, as unreadable bytes are:
+    // taking one would change the name of every later save.
     auto tree = StateFormat::readTree(data, sizeInBytes);
-    variableTree = tree.getChildWithName(variablesType);
-
-    // Bytes that read as a tree of another name are no state of ours: taking one would change
-    // the name of every later save.
     if (!tree.hasType(StateFormat::parametersType))
+    {
+        variableTree = {};
         return false;
+    }
+    variableTree = tree.getChildWithName(variablesType);
 
     repairParameterChildren(tree);
     parameters.replaceState(tree);
