@@ -95,10 +95,12 @@ endfunction()
 #   juce_audio_processors keeps both: the state fuzzer restores states through its parameter
 #   tree.)
 # - The tools only host a plug-in, lay out windows and turn a message loop with those modules, and
-#   no fuzzer reaches them: unoptimised in every build (juce_gui_basics: 31 s instead of 40 s at
-#   -O1), and juce_core, whose streams they read and write in large blocks, at -O1 (34 s to 15 s).
-#   A three-minute stereo file renders in 0.50 s of CPU instead of 0.48, to the same bytes. Their
-#   modules that draw and that convert audio keep the build's optimisation.
+#   no fuzzer reaches them: -O1 in a release build (juce_gui_basics: 56 s instead of 75 s), as is
+#   juce_core, whose streams they read and write in large blocks (15 s instead of 34 s; a
+#   three-minute stereo file renders in 0.50 s of CPU instead of 0.48, to the same bytes). Their
+#   modules that draw and that convert audio keep the build's optimisation. Not -O0: MinGW-w64's
+#   archiver and linker take minutes over unoptimised JUCE objects (3 minutes for each program
+#   that links them), and the renderer's spectra (juce_dsp's FFT) draw four times slower.
 # - The plug-in's window modules lay out and dispatch, and its juce_core, juce_events,
 #   juce_data_structures and juce_audio_formats serve the message thread (states, presets,
 #   timers); its drawing (juce_graphics), its widgets and everything its audio runs (juce_dsp,
@@ -121,8 +123,7 @@ function(oxbloom_juce_speed target role)
             oxbloom_juce_module_options(${target} "${tool_modules}" -O0 ${no_coverage})
         endif()
     elseif(role STREQUAL "tools")
-        oxbloom_juce_module_options(${target} "${window_modules};${tool_modules}" -O0)
-        oxbloom_juce_module_options(${target} juce_core -O1)
+        oxbloom_juce_module_options(${target} "${window_modules};${tool_modules};juce_core" -O1)
     else()
         oxbloom_juce_module_options(${target} "${window_modules};${message_thread_modules}" -O1)
     endif()
