@@ -100,7 +100,7 @@ endfunction()
 #   three-minute stereo file renders in 0.50 s of CPU instead of 0.48, to the same bytes). Their
 #   modules that draw and that convert audio keep the build's optimisation. Not -O0: MinGW-w64's
 #   archiver and linker take minutes over unoptimised JUCE objects (3 minutes for each program
-#   that links them), and the renderer's spectra (juce_dsp's FFT) draw four times slower.
+#   that links them), and the renderer's presets picture took four times as long.
 # - The plug-in's window modules lay out and dispatch, and its juce_core, juce_events,
 #   juce_data_structures and juce_audio_formats serve the message thread (states, presets,
 #   timers); its drawing (juce_graphics), its widgets and everything its audio runs (juce_dsp,
