@@ -42,9 +42,7 @@ PresetEntry userPresetEntry(const juce::File& file)
 
 void readUserPresets(PresetList& list)
 {
-    for (auto& entry : list)
-        if (!entry.isFactory() && entry.readable)
-            entry.readable = isReadablePreset(entry.file);
+    readUserPresets(list, {});
 }
 
 void readUserPresets(PresetList& list, const PresetList& previous)
