@@ -121,18 +121,6 @@ std::vector<PresetBarModel::Entry> ProcessorPresets::entries() const
     return shown;
 }
 
-int ProcessorPresets::currentIndex() const
-{
-    const auto& name = presets.getCurrentName();
-    if (name.isEmpty())
-        return -1;
-    const auto& list = presets.getList();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
 const PresetEntry* ProcessorPresets::entryAt(int index) const
 {
     const auto& list = presets.getList();

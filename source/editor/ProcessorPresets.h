@@ -21,7 +21,7 @@ public:
     std::vector<Entry> entries() const override;
     juce::String currentName() const override { return presets.getCurrentName(); }
     bool isChanged() const override { return presets.isChanged(); }
-    int currentIndex() const override;
+    int currentIndex() const override { return presets.indexOfCurrent(); }
 
     juce::Result load(int index) override;
     juce::Result save(const juce::String& name) override;

@@ -59,6 +59,9 @@ public:
 
     const Current& getCurrent() const { return currentPreset(); }
 
+    // The current preset's index in the list, or -1.
+    int indexOfCurrent() const;
+
     // The host loaded a state (a project, or a preset through its own browser): the settings no
     // longer come from the current preset, which is forgotten at the next call on the message
     // thread. Safe on any thread but the audio thread, as hosts load states on threads of their
@@ -74,7 +77,6 @@ private:
     void makeCurrent(Current preset);
     juce::Result step(int direction);
     juce::Result refusedOffMessageThread() const;
-    int indexOfCurrent() const;
     void addUserEntry(const juce::File& file);
     void removeUserEntry(const juce::File& file);
     bool isInUserFolder(const juce::File& file) const;
